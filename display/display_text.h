@@ -1,0 +1,73 @@
+// What the LCD says: the display text model, free of any window.
+//
+// The display text is a byte string drawn into ten cells. A cell takes one
+// character, plus the next one too when that is "." or ",". A leading "-"
+// lights the separate minus sign instead of a cell. The base letters are
+// written "H", "D", "O", "B" (the LCD shows them in lower case).
+//
+// CDisplayText is not thread-safe by itself: CLcdModel owns one and
+// serializes every access with its lock.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/host.h"
+
+namespace vexlo {
+
+class CalcState;
+
+// Annunciators in drawing order.
+enum Annunciator : int {
+    kAnnUser = 0, kAnnF, kAnnG, kAnnBegin, kAnnOverflow /* "G" */, kAnnCarry /* "C" */,
+    kAnnRad, kAnnDmy, kAnnPrgm,
+};
+constexpr int kAnnunciatorCount = 9;
+inline constexpr const char* kAnnunciatorNames[kAnnunciatorCount] = {
+    "USER", "f", "g", "BEGIN", "G", "C", "RAD", "D.MY", "PRGM"};
+
+constexpr int kDisplayCells = 10;
+
+class CDisplayText {
+public:
+    std::string text;
+    std::string savedText;
+    std::string programText;
+    std::string runningText = " RUNNING  ";
+    int windowEnd = 8;
+    bool running = false;
+    bool visible = true;
+    std::array<bool, kAnnunciatorCount> annunciators{};
+
+    // Performs one update and recomputes the annunciators. Returns true when
+    // the caller must blank the display for 100 ms (visible is then false).
+    bool Update(DisplayUpdate kind, CalcState& s);
+    void SetWindow(int n);
+    void ScrollWindow(int delta);
+    // Exchange point and separator characters, reset the window, show X.
+    void ToggleSeparators(CalcState& s);
+    void RecomputeAnnunciators(const CalcState& s);
+
+    // Text builders.
+    std::string BuildXText(CalcState& s) const;
+    static std::string IntegerNumberText(const CalcState& s, uint64_t v);  // no window, no letter
+    static std::string WindowText(const std::string& number, int minDigits, char letter, int windowEnd);
+    static std::string FloatText(double x, int digits, bool scientific, char point, char separator);
+    static std::string MantissaText(double x);
+    static std::string GroupDigits(const std::string& s, bool hasExponent, char point, char separator);
+    static std::string MemText(const CalcState& s);
+    static std::string StatusText(const CalcState& s);
+    static std::string ErrorText(int error);
+    static std::string ProgramDisplayText(const CalcState& s);
+
+    // Cells as the LCD draws them: the minus sign and up to ten pieces of one
+    // or two characters. Used by the renderer and by tests.
+    struct Cells {
+        bool minus = false;
+        std::array<std::string, kDisplayCells> pieces;
+    };
+    static Cells SplitCells(const std::string& shown);
+};
+
+}  // namespace vexlo

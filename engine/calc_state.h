@@ -1,0 +1,414 @@
+// The calculator state record and every engine operation on it.
+//
+// One CalcState is everything the calculator knows. It is owned by the main
+// window (or the command-line tool, or a test) for the whole run. The engine
+// operations are members, implemented by topic in the engine/*.cpp files named
+// beside each group below.
+//
+// Threads: the owner thread runs every key and command while holding m_lock.
+// The timer thread (display callbacks) and the program runner take m_lock too
+// before touching the record; the runner never holds it while it waits for the
+// owner thread to handle a replayed key.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/host.h"
+#include "engine/keys.h"
+
+namespace vexlo {
+
+constexpr int kRegisterPoolSize = 406;
+constexpr int kProgramLines = 204;      // lines 000 to 203
+constexpr int kMaxLastLine = 203;
+constexpr int kReturnLevels = 4;
+
+// Number modes (stored in files as these numbers).
+enum NumberMode : int {
+    kModeBin = 1,
+    kModeOct = 2,
+    kModeDec = 3,
+    kModeHex = 4,
+    kModeFloat = 5,
+    kModeMantissa = 6,  // FLOAT while CLEAR PREFIX shows the full mantissa
+};
+
+// Complement modes (stored in files as these numbers).
+enum ComplementMode : int {
+    kUnsigned = 0,
+    kOnesComplement = 1,
+    kTwosComplement = 2,
+};
+
+// Flag numbers with a meaning of their own.
+constexpr int kFlagLeadingZeros = 3;
+constexpr int kFlagCarry = 4;
+constexpr int kFlagOutOfRange = 5;
+
+// m_error holds the calculator error number plus one; 9 is " Pr Error ".
+constexpr int kErrorPr = 9;
+
+// m_memoryModel values.
+constexpr int kMemoryShared = 0;
+constexpr int kMemorySeparate = 1;
+
+constexpr int kNoKey = -1;
+
+class CRegister {
+public:
+    CRegister() = default;
+    explicit CRegister(uint64_t v) : m_value(v) {}
+    CRegister(const CRegister&) = default;
+    CRegister& operator=(const CRegister&) = default;
+    virtual ~CRegister() = default;
+
+    uint64_t m_value = 0;
+};
+
+class CIdxRegister {
+public:
+    CIdxRegister() = default;
+    CIdxRegister(const CIdxRegister&) = default;
+    CIdxRegister& operator=(const CIdxRegister&) = default;
+    virtual ~CIdxRegister() = default;
+
+    uint32_t m_extension = 0;   // bits 64..67 of the 68-bit counter (0..15)
+    uint32_t m_extensionHigh = 0;  // always 0; kept for the memory image layout
+    uint64_t m_value = 0;
+};
+
+class CFloatEntry {
+public:
+    CFloatEntry() = default;
+    CFloatEntry(const CFloatEntry&) = default;
+    CFloatEntry& operator=(const CFloatEntry&) = default;
+    virtual ~CFloatEntry() = default;
+
+    void Reset() {
+        m_text.clear();
+        m_negative = false;
+        m_exponent = false;
+        m_exponentNegative = false;
+    }
+
+    std::string m_text;
+    bool m_negative = false;
+    bool m_unused = false;
+    bool m_exponent = false;
+    bool m_exponentNegative = false;
+};
+
+class CalcState;
+
+class CProgEntry {
+public:
+    CProgEntry() = default;
+    CProgEntry(const CProgEntry&) = delete;
+    CProgEntry& operator=(const CProgEntry&) = delete;
+    virtual ~CProgEntry() = default;
+
+    CalcState* m_owner = nullptr;
+    bool m_active = false;                    // program mode (mirrors m_programMode)
+    std::atomic<bool> m_running{false};       // a program is running
+    std::atomic<bool> m_stopRequest{false};   // stop after the current line
+    std::atomic<bool> m_stepping{false};      // ExecuteStep in progress
+    std::thread m_thread;                     // the runner, while one exists
+    bool m_eventExists = false;               // the runner's wake event exists
+    bool m_eventSignalled = false;            // auto-reset wake event state
+    std::condition_variable_any m_event;      // waits use CalcState::m_lock
+    std::atomic<bool> m_shutdown{false};
+    int m_line = 0;                           // program pointer 0..203
+    int m_lastLine = 0;                       // 0 (empty) .. 203
+    bool m_doNext = true;                     // result of the last test
+    std::array<uint8_t, kProgramLines> m_code{};  // instruction-table row per line
+    int m_matchKeys = 0;
+    int m_matchRow = 0;
+    int m_pauseMs = 0;
+    bool m_waitDisplay = false;
+    int m_returnDepth = 0;                    // 0..4
+    std::array<uint8_t, kReturnLevels + 1> m_returnLines{};  // [0] always 0
+};
+
+class CalcState {
+public:
+    explicit CalcState(ICalcHost* host = nullptr);
+    CalcState(const CalcState&) = delete;
+    CalcState& operator=(const CalcState&) = delete;
+    ~CalcState();
+
+    // The host receives display, view and runner requests. Never null.
+    void SetHost(ICalcHost* host);
+    ICalcHost& Host() const { return *m_host; }
+
+    // ---------------------------------------------------------------- fields
+    bool m_noCaption = false;
+    bool m_keepOnTop = false;
+    bool m_hideMenu = false;
+    bool m_alwaysOn = false;
+    bool m_restoreWindows = false;
+    bool m_glueViews = false;
+    bool m_customFloatDisplay = false;
+    bool m_fastExecution = false;
+    int m_registerCount = kRegisterPoolSize;
+    int m_freeProgramBytes = 0;
+    int m_memoryModel = kMemorySeparate;
+    bool m_programMode = false;
+    bool m_entryDone = false;
+    bool m_stackLift = true;
+    bool m_onComboLatch = false;
+    uint32_t m_flags = 0;
+    int m_error = 0;
+    int m_floatDigits = 0;
+    int m_wordSize = 16;
+    std::array<CRegister, 4> m_stack{};       // X, Y, Z, T
+    CRegister m_lastX;
+    CIdxRegister m_index;
+    std::array<CRegister, kRegisterPoolSize> m_registers{};
+    CFloatEntry m_entry;
+    CProgEntry m_program;
+    uint64_t m_wordMask = 0xFFFF;
+    int m_mode = kModeHex;
+    int m_complement = kTwosComplement;
+    int m_savedMode = 0;
+    bool m_floatSci = false;
+    int m_pending = 0;
+    bool m_pendingDot = false;
+    bool m_lineEntry = false;
+    bool m_on = false;
+    bool m_fShift = false;
+    bool m_gShift = false;
+    bool m_showLine = false;
+    int m_heldKey = kNoKey;
+
+    // The values the calculator keeps for the whole process.
+    bool m_floatActive = false;
+    char m_pointChar = '.';
+    char m_separatorChar = ',';
+    bool m_standardSeparators = true;
+    int m_lineEntryValue = 0;
+    int m_lineEntryDigits = 0;
+
+    // The state's lock (see the file comment). Recursive: an operation may
+    // call another that locks again.
+    mutable std::recursive_mutex m_lock;
+
+    // X, Y, Z, T by name.
+    uint64_t& X() { return m_stack[0].m_value; }
+    uint64_t& Y() { return m_stack[1].m_value; }
+    uint64_t& Z() { return m_stack[2].m_value; }
+    uint64_t& T() { return m_stack[3].m_value; }
+    uint64_t X() const { return m_stack[0].m_value; }
+    uint64_t Y() const { return m_stack[1].m_value; }
+
+    // ---------------------------------------------- shared state (calc_state.cpp)
+    void EndEntry();
+    void LiftStack();
+    void DropStack();
+    void RollDown();
+    void RollUp();
+    int Radix() const;
+    void ShowError(int n);      // shows Error n (m_error = n + 1)
+    void ClearAll();
+    void ResetModes();
+    void MemoryLost();
+    bool IsIntegerMode() const { return m_mode >= kModeBin && m_mode <= kModeHex; }
+    bool IsFloatMode() const { return m_mode == kModeFloat || m_mode == kModeMantissa; }
+    bool IsDecSigned() const { return m_mode == kModeDec && m_complement != kUnsigned; }
+    // Display shortcuts (forwarded to the host).
+    void Update(DisplayUpdate kind) { m_host->Update(kind); }
+    // Refresh the display: the program line in program mode, X otherwise.
+    void Refresh() {
+        m_host->Update(m_programMode ? DisplayUpdate::ShowProgramLine : DisplayUpdate::ShowX);
+    }
+    void ResetWindow() { m_host->SetWindow(0); }
+    void RefreshViews(unsigned views, int reg = -1, int line = -1) {
+        m_host->RefreshViews(views, reg, line);
+    }
+
+    // -------------------------------------------------- keys (keys.cpp)
+    // Perform one key as the keypad would: ON, f and g by their own
+    // operations, every other key through PressKey.
+    void PerformKey(int keyIndex);
+    void PressKey(int keyIndex);
+    void PressOn();
+    void PressF();
+    void PressG();
+    bool EnterKey(int keyIndex);
+    bool Sequence(int keyIndex);
+    bool RejectOperand(int keyIndex);
+
+    // -------------------------------------------- number entry (number_entry.cpp)
+    static bool IsDigitValid(int mode, int digit);
+    void Digit(int d);
+    void DecimalPoint();
+    void EnterExponent();
+    void ChangeSign();
+    void Backspace();
+    double EntryValue();
+    std::string EntryDisplayText() const;
+    // FLOAT n: leave exponent entry without ending the number.
+    void DropExponentEntry();
+    int EntryMantissaDigits() const;
+
+    // -------------------------------------------------- executor (executor.cpp)
+    void PrimaryAction(int keyIndex);
+    bool Execute(int code);
+    bool CloseInstruction(bool resetWindow = true);   // the closing steps
+    bool Test(int which);                              // conditional tests
+    bool ShowBase(int mode, int keyIndex);             // SHOW HEX/DEC/OCT/BIN
+    bool ShowMemoryStatus();
+    bool ShowStatus();
+    bool ClearPrefix();
+    void StartTimedDisplay(int keyIndex);
+    // End of a timed display (timer 1 when the held key is up): restore the
+    // saved number mode. Called under m_lock by the LCD.
+    void RestoreSavedMode();
+
+    // ---------------------------------------------- word model (word_model.cpp)
+    void SetWordSize(int n);
+    uint64_t HalfMask() const { return m_wordMask >> 1; }
+    uint64_t SignBit() const { return m_wordMask & ~(m_wordMask >> 1); }
+    uint64_t SignExtend(uint64_t v) const;
+    void MaskStack();
+    void ExtendStack();
+    void NormaliseX();
+    bool TestFlag(int k) const;
+    void SetFlag(int k);
+    void ClearFlag(int k);
+    void SetFlagTo(int k, bool on) { on ? SetFlag(k) : ClearFlag(k); }
+    void SetComplement(int complement);      // f 1, f 2, f 3
+    void NumberModeKey(int mode);            // HEX, DEC, OCT, BIN keys
+    bool WordSizeInstruction();              // WSIZE
+    // Signed value of a cell in the current complement mode (one's complement
+    // negative zero reads 0).
+    int64_t SignedValue(uint64_t v) const;
+
+    // ---------------------------------- integer arithmetic (integer_arithmetic.cpp)
+    // The unshifted + - x / and integer CHS finish on their own (entry ended,
+    // stack lift, window reset, display). The others report success to the
+    // executor, which runs the closing steps.
+    bool IntAdd();
+    bool IntSubtract();
+    bool IntMultiply();
+    bool IntDivide();
+    bool IntChangeSign();
+    bool IntRemainder();      // RMD
+    bool IntAbs();            // ABS
+    bool IntSquareRoot();     // sqrt x
+    bool DoubleMultiply();    // DBLx
+    bool DoubleDivide();      // DBL/
+    bool DoubleRemainder();   // DBLR
+
+    // --------------------------------------------- bit manipulation (bit_ops.cpp)
+    bool BitAnd();
+    bool BitOr();
+    bool BitXor();
+    bool BitNot();
+    bool ShiftLeft();
+    bool ShiftRight(bool arithmetic);
+    bool RotateLeft();
+    bool RotateRight();
+    bool RotateLeftCarry();
+    bool RotateRightCarry();
+    bool RotateLeftN();
+    bool RotateRightN();
+    bool RotateLeftCarryN();
+    bool RotateRightCarryN();
+    bool MaskLeft();
+    bool MaskRight();
+    bool SetBit();
+    bool ClearBit();
+    bool TestBit();           // B?: writes the test result
+    bool BitCount();          // #B
+    bool LeftJustify();       // LJ
+
+    // ------------------------------------- floating point (float_mode.cpp)
+    double GetFloat(uint64_t word) const;     // 0 while m_floatActive is clear
+    void SetFloat(CRegister& cell, double x);
+    double NormaliseResult(double r);         // clamps, sets flag 5 on overflow
+    bool FloatAdd();
+    bool FloatSubtract();
+    bool FloatMultiply();
+    bool FloatDivide();
+    bool FloatChangeSign();
+    bool FloatAbs();
+    bool FloatSquareRoot();
+    bool FloatReciprocal();
+    // FLOAT n (digits 0..9, 99 for scientific): returns false when the
+    // register repack could not be done (FLOAT then stays pending).
+    bool FloatInstruction(int digits);
+    // HEX/DEC/OCT/BIN pressed in FLOAT mode: split X into mantissa and
+    // exponent and enter the integer mode.
+    void LeaveFloatMode(int mode);
+
+    // ---------------------------------------- registers and I (registers.cpp)
+    void RecomputeMemory();
+    bool PackRegisters(int wordSize);     // into the repack buffer
+    void UnpackRegisters(int wordSize);   // from the repack buffer
+    uint64_t ReadRegister(int k) const;
+    void WriteRegister(int k, uint64_t v);
+    void SetIndex(uint64_t v);
+    void SetIndexFloat(double x);
+    uint64_t IndexInteger() const;
+    bool IncrementIndex();
+    bool DecrementIndex();
+    bool IndirectRegister(int& k);        // the register number of (i)
+    bool StoreRegister(int k);            // STO k, STO (i)
+    bool RecallRegister(int k);           // RCL k, RCL (i)
+    bool StoreIndex();                    // STO I
+    bool RecallIndex();                   // RCL I
+    bool RecallIndexKey();                // f I
+    bool RecallIndirectKey();             // f (i)
+    bool ExchangeIndex();                 // x<>I
+    bool ExchangeIndirect();              // x<>(i)
+    bool IndexStep(bool increment);       // ISZ / DSZ: writes the test result
+    void ClearRegisters();                // CLEAR REG
+    std::string IndexText() const;        // 68-bit text of I for the stack view
+    std::array<uint8_t, kRegisterPoolSize * 16> m_repackBuffer{};  // one nibble per entry
+
+    // ------------------------------------ program memory (program_memory.cpp)
+    void ProgramModeOn();
+    void ProgramModeOff();
+    int RecordKey(int keyCode);           // 0 none, 1 partial, 2 stored, 3 full
+    bool InsertLine(int line, int row);
+    void DeleteLine(int line);
+    void ProgramBackspace();              // BSP in program mode
+    bool GotoLine(int n);
+    void StepForward();
+    void StepBack();
+    void ProgramStepKey();                // SST in program mode
+    void ProgramBackStepKey();            // back step in program mode
+    bool FindLabel(int labelKeyIndex);
+    void ClearProgram();
+    void RefreshProgramDisplay();
+
+    // ------------------------------------ program execution (program_runner.cpp)
+    void RunStop();
+    bool StartRun();
+    void RequestStop();
+    bool CallLabel(int labelKeyIndex);
+    bool Return();
+    void ExecuteLine();
+    void SingleStep();
+    void ExecuteStep();
+    void BackStepRun();
+    void Shutdown();
+    // Signal the runner's wake event if it exists (end of a timed display).
+    void SignalRunner();
+    // Owner-thread commands posted by the LCD timers (OwnerCommand values).
+    void OwnerCommand(int command);
+
+private:
+    void RunnerLoop();
+
+    ICalcHost* m_host;
+    CNullHost m_nullHost;
+};
+
+}  // namespace vexlo
