@@ -241,20 +241,12 @@ std::string CDisplayText::FloatText(double x, int n, bool scientific, char point
         return out;
     }
     const double ax = std::fabs(x);
-    int k = p + n;
-    if (k < 1) {
-        k = 1;
-        n = 1 - p;
-    }
+    // A number too small for n places keeps one significant digit.
+    if (p + n < 1) n = 1 - p;
+    // Rounding to n places may carry into a new leading digit (9.6 with no
+    // places is 10): the rounded digits already say so, and p follows them.
     std::string s;
     RoundFixed(ax, n, s, p);
-    while (p > k) {
-        ++k;
-        const DecimalDigits again = ToDecimalDigits(ax, k);
-        s.clear();
-        for (int i = 0; i < k && i < 10; ++i) s += static_cast<char>('0' + again.digits[i]);
-        p = again.exponent;
-    }
     if (p <= 0) {
         out += '0';
         out += point;

@@ -403,6 +403,12 @@ public:
     void SignalRunner();
     // Owner-thread commands posted by the LCD timers (OwnerCommand values).
     void OwnerCommand(int command);
+    // Wait at most timeoutMs until no runner exists, then reap its thread;
+    // false on timeout. Any thread but the owner's, and never holding m_lock.
+    bool WaitForRunEnd(int timeoutMs);
+    bool m_noThrottle = false;               // fast execution without the 5 ms sleep per 51 lines
+    std::atomic<int> m_runStopGuard{0};      // R/S guard: overlapping R/S presses act once
+    std::condition_variable_any m_runEnded;  // notified under m_lock when a runner has ended
 
 private:
     void RunnerLoop();

@@ -64,7 +64,9 @@ bool CalcState::EnterKey(int k) {
     Execute(code);
     m_fShift = false;
     m_gShift = false;
-    Refresh();
+    // Only the annunciators: the instruction has shown what it shows (its
+    // own X, a timed display, an error), and that must stay.
+    Update(DisplayUpdate::Refresh);
     return true;
 }
 
@@ -311,7 +313,7 @@ void PressPrefix(CalcState& s, bool f) {
     }
     s.m_fShift = f;
     s.m_gShift = !f;
-    s.Refresh();
+    s.Update(DisplayUpdate::Refresh);   // the f and g annunciators
 }
 }  // namespace
 
