@@ -7,7 +7,7 @@ namespace vexlo {
 
 void CalcState::PrimaryAction(int k) {
     if (k >= kKey0 && k <= kKeyF) {
-        if (IsDigitValid(m_mode == kModeMantissa ? kModeFloat : m_mode, k)) Digit(k);
+        if (IsDigitValid(m_mode, k)) Digit(k);
         return;
     }
     const bool floatMode = m_mode == kModeFloat || m_mode == kModeMantissa;

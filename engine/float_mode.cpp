@@ -144,6 +144,11 @@ bool CalcState::FloatInstruction(int digits) {
     // was instead of half in floating-point mode.
     if (!PackRegisters(m_wordSize)) return false;
 
+    // A SHOW display started in an integer mode would put that mode back
+    // when it ends, over cells that now hold float words: the mode chosen
+    // here wins. (A saved FLOAT from CLEAR PREFIX may stay: it is this mode.)
+    if (m_savedMode != kModeFloat && m_savedMode != kModeMantissa) m_savedMode = 0;
+
     if (!IsFloatMode()) {
         const double xv = SignedWordValue(*this, X());
         const double yv = SignedWordValue(*this, Y());
@@ -187,6 +192,9 @@ void CalcState::LeaveFloatMode(int mode) {
     const double x = GetFloat(X());
     m_floatActive = false;
     m_mode = mode;
+    // CLEAR PREFIX's mantissa display saved FLOAT to come back to; that
+    // would read the integers below as floats. The key's mode wins.
+    m_savedMode = 0;
     RefreshViews(kViewRegisters);
 
     if (x == 0.0) {

@@ -68,6 +68,9 @@ void CalcState::SetComplement(int complement) {
 
 void CalcState::NumberModeKey(int mode) {
     EndEntry();
+    // A mode chosen while SHOW or CLEAR PREFIX is on the display is the new
+    // mode: the end of that timed display must not bring the old one back.
+    if (m_mode != kModeFloat && m_mode != kModeMantissa) m_savedMode = 0;
     if (m_mode == kModeFloat || m_mode == kModeMantissa) {
         LeaveFloatMode(mode);
     } else {
