@@ -250,7 +250,7 @@ bool CalcState::IntRemainder() {
     const Int128 y = WordValue(Y(), mask, m_complement);
     // The remainder takes the sign of Y (for unsigned words both are
     // non-negative and this is the plain modulo).
-    UInt128 r = Magnitude(y) % Magnitude(x);
+    const UInt128 r = Magnitude(y) % Magnitude(x);
     const Int128 signedR = y < 0 ? -Int128(r) : Int128(r);
     DropWithResult(*this, ResultPattern(signedR, mask, m_complement));
     return true;

@@ -93,6 +93,13 @@ TEST_F(Executor, ShowDecIsTimedAndRestoresHex) {
     EXPECT_EQ(Display(), "    FFFF H");
 }
 
+TEST_F(Executor, ModeKeyDuringShowIsKept) {
+    Press("1 7 f DEC OCT");
+    host.manualTimers.Fire(kTimerTimedDisplay);
+    EXPECT_EQ(s.m_mode, kModeOct);
+    EXPECT_EQ(Display(), "      27 O");
+}
+
 TEST_F(Executor, ShowHexInHexOnlyRefreshes) {
     Press("f HEX");
     EXPECT_EQ(s.m_savedMode, 0);
