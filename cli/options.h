@@ -1,0 +1,47 @@
+// The command line of vexlo-cli: options and keys, read in the order given.
+//
+// KEY arguments and -k files are kept in command-line order, so
+// "vexlo-cli 1 2 -k more.keys +" presses 1, 2, the keys of more.keys, then +.
+// "--" ends the options; a lone "-" is the subtract key.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexlo::cli {
+
+// Where keys come from: one command-line argument (which may hold several
+// tokens separated by blanks) or a keys file ("-" for standard input).
+struct KeySource {
+    enum Kind { kArgument, kFile };
+    Kind kind = kArgument;
+    std::string text;   // the argument, or the file name as given
+};
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::vector<KeySource> keys;
+    std::optional<std::filesystem::path> stateFile;      // -s, --state
+    std::optional<std::filesystem::path> programFile;    // -p, --program
+    std::optional<std::filesystem::path> exportState;    // -o, --export-state
+    std::optional<std::filesystem::path> saveProgram;    // --save-program
+    bool memory = false;
+    bool realSpeed = false;
+    bool noThrottle = false;
+    double maxRunSeconds = 60.0;   // 0: no limit
+    bool settle = false;
+    bool trace = false;
+    bool json = false;
+};
+
+// Reads the arguments after the program name. On a usage error returns
+// false with the message (without the program name) in error.
+bool ParseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// The --help text.
+std::string HelpText();
+
+}  // namespace vexlo::cli
