@@ -1,0 +1,180 @@
+// The file commands through their dialogs: the filters, default extensions
+// and folders offered, the format chosen by the filter, the remembered
+// folders, and the warnings with the calculator's texts.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "storage/program_file.h"
+#include "window_fixture.h"
+
+namespace vexlo::testing {
+namespace {
+
+class FileCommandsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Open();
+        // A program of four lines: LBL A, 1, +, RTN.
+        ClickKeys("ON g R/S g GTO A 1 + g GSB g R/S");
+        ASSERT_EQ(State().m_program.m_lastLine, 4);
+        m_program = State().m_program.m_code;
+    }
+
+    void Answer(const QString& path, int filter = 0) { m_prompts.answers.push_back({path, filter}); }
+
+    void ClearProgram() {
+        std::lock_guard lock(State().m_lock);
+        State().ClearProgram();
+    }
+
+    std::array<uint8_t, kProgramLines> m_program{};
+};
+
+TEST_F(FileCommandsTest, SaveAndLoadABinaryProgram) {
+    const QString path = TempPath(QStringLiteral("prog.vxl"));
+    Answer(path, 0);
+    Win().RunCommand(kCmdSaveProgram);
+    ASSERT_EQ(m_prompts.requests.size(), 1u);
+    const FileDialogRequest& save = m_prompts.requests[0];
+    EXPECT_TRUE(m_prompts.saves[0]);
+    EXPECT_EQ(save.filters, QStringList({QStringLiteral("Vexlo Program (*.vxl)"),
+                                         QStringLiteral("Vexlo Program Text (*.txt)")}));
+    EXPECT_EQ(save.defaultSuffix, QStringLiteral("vxl"));
+    EXPECT_EQ(save.filterIndex, 0);
+    EXPECT_TRUE(save.folder.endsWith(QStringLiteral("Vexlo/Programs"))) << save.folder.toStdString();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 7 + 5);
+    EXPECT_EQ(bytes.left(7), QByteArray("Vexlo\x01\x05", 7));
+
+    ClearProgram();
+    Answer(path, 0);
+    Win().RunCommand(kCmdLoadProgram);
+    EXPECT_EQ(State().m_program.m_code, m_program);
+    EXPECT_EQ(State().m_program.m_lastLine, 4);
+    // The folder of the chosen file is offered next time.
+    EXPECT_EQ(QDir(m_prompts.requests[1].folder), QDir(m_dir.path()));
+    EXPECT_TRUE(m_prompts.warnings.empty());
+}
+
+TEST_F(FileCommandsTest, TheListingFilterChoosesTheTextFormatUntilTheProgramEnds) {
+    // The extension does not decide: a listing written under a .vxl name.
+    const QString path = TempPath(QStringLiteral("listing.vxl"));
+    Answer(path, 1);
+    Win().RunCommand(kCmdSaveProgram);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith(" Vexlo Program Listing: listing\r\n"));
+    file.close();
+
+    ClearProgram();
+    Answer(path, 1);
+    Win().RunCommand(kCmdLoadProgram);
+    EXPECT_EQ(m_prompts.requests[1].filterIndex, 1);   // the listing filter is offered first now
+    EXPECT_EQ(State().m_program.m_code, m_program);
+    EXPECT_EQ(State().m_program.m_line, 4);             // the last line inserted
+    EXPECT_TRUE(m_prompts.warnings.empty());
+}
+
+TEST_F(FileCommandsTest, ABadProgramFileIsReportedAndChangesNothing) {
+    const QString path = TempPath(QStringLiteral("bad.vxl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("VEXLO\x01\x00", 7);   // the magic differs in letter case
+    file.close();
+    Answer(path, 0);
+    Win().RunCommand(kCmdLoadProgram);
+    ASSERT_EQ(m_prompts.warnings.size(), 1u);
+    EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Not an Vexlo program file: ") + path);
+    EXPECT_EQ(State().m_program.m_code, m_program);
+}
+
+TEST_F(FileCommandsTest, AListingErrorNamesItsLine) {
+    const QString path = TempPath(QStringLiteral("bad.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(" Vexlo Program Listing: bad\r\n\r\n000 - \r\n001 - 43\r\n");
+    file.close();
+    Answer(path, 1);
+    Win().RunCommand(kCmdLoadProgram);
+    ASSERT_EQ(m_prompts.warnings.size(), 1u);
+    EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Incomplete command - missing operator. Line: 4"));
+}
+
+TEST_F(FileCommandsTest, CancellingADialogChangesNothing) {
+    Win().RunCommand(kCmdLoadProgram);    // no answer queued: cancelled
+    Win().RunCommand(kCmdImportState);
+    EXPECT_EQ(m_prompts.requests.size(), 2u);
+    EXPECT_EQ(State().m_program.m_code, m_program);
+    EXPECT_TRUE(m_prompts.warnings.empty());
+}
+
+TEST_F(FileCommandsTest, ExportAndImportTheState) {
+    ClickKeys("DEC 4 2 ENTER 7");
+    const QString path = TempPath(QStringLiteral("saved.state"));
+    Answer(path);
+    Win().RunCommand(kCmdExportState);
+    const FileDialogRequest& request = m_prompts.requests.back();
+    EXPECT_EQ(request.filters, QStringList({QStringLiteral("Vexlo State (*.state)")}));
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("state"));
+    EXPECT_TRUE(request.folder.endsWith(QStringLiteral("Vexlo/States"))) << request.folder.toStdString();
+    ASSERT_TRUE(QFile::exists(path));
+
+    ClickKeys("HEX 1 ENTER 2 ENTER");
+    ClearProgram();
+    Answer(path);
+    Win().RunCommand(kCmdImportState);
+    EXPECT_TRUE(m_prompts.warnings.empty());
+    EXPECT_EQ(State().m_mode, kModeDec);
+    EXPECT_EQ(State().X(), 7u);
+    EXPECT_EQ(State().Y(), 42u);
+    EXPECT_EQ(State().m_program.m_code, m_program);
+    EXPECT_EQ(Lcd(), "       7 D");
+    EXPECT_EQ(QDir(m_prompts.requests.back().folder), QDir(m_dir.path()));
+}
+
+TEST_F(FileCommandsTest, AFailedImportShowsTheCalculatorsMessage) {
+    const QString path = TempPath(QStringLiteral("missing.state"));
+    Answer(path);
+    Win().RunCommand(kCmdImportState);
+    ASSERT_EQ(m_prompts.warnings.size(), 1u);
+    EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Import Vexlo State File Failed: ") + path);
+}
+
+TEST_F(FileCommandsTest, AFailedExportShowsTheCalculatorsMessage) {
+    const QString path = TempPath(QStringLiteral("no/such/folder/x.state"));
+    Answer(path);
+    Win().RunCommand(kCmdExportState);
+    ASSERT_EQ(m_prompts.warnings.size(), 1u);
+    EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Export Vexlo State File Failed: ") + path);
+}
+
+TEST_F(FileCommandsTest, TheFoldersAreRememberedAcrossARestart) {
+    const QString sub = TempPath(QStringLiteral("progs"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    Answer(sub + QStringLiteral("/p.vxl"));
+    Win().RunCommand(kCmdSaveProgram);
+    Reopen();
+    Click(kKeyOn);
+    Win().RunCommand(kCmdLoadProgram);   // cancelled
+    EXPECT_EQ(QDir(m_prompts.requests.back().folder), QDir(sub));
+    // The filter is not remembered across runs.
+    EXPECT_EQ(m_prompts.requests.back().filterIndex, 0);
+}
+
+TEST_F(FileCommandsTest, TheCommandsDoNothingWhileTheCalculatorIsOff) {
+    Click(kKeyOn);   // off
+    ASSERT_FALSE(State().m_on);
+    Answer(TempPath(QStringLiteral("x.vxl")));
+    Win().RunCommand(kCmdSaveProgram);
+    EXPECT_TRUE(m_prompts.requests.empty());
+    EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("x.vxl"))));
+}
+
+}  // namespace
+}  // namespace vexlo::testing

@@ -1,0 +1,165 @@
+// The LCD picture, checked by pixel facts rather than a golden picture: a
+// segment the glyph table lights is dark in the middle of its bar, every
+// other segment shows the glass there.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+
+#include "display/display_text.h"
+#include "ui/lcd_glyphs.h"
+#include "ui/lcd_painter.h"
+#include "ui/viewport.h"
+#include "window_fixture.h"
+
+namespace vexlo::testing {
+namespace {
+
+// Glass is light (above 150), ink is dark (below 110), in grey value.
+bool IsInk(QRgb c) { return qGray(c) < 110; }
+bool IsGlass(QRgb c) { return qGray(c) > 150; }
+
+QImage Render(const CLcdModel::Snapshot& snap, qreal ratio = 1.0) {
+    QImage image(QSize(kLcdGlassWidth, kLcdGlassHeight) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    PaintLcd(p, snap);
+    return image;
+}
+
+CLcdModel::Snapshot Lit(const std::string& text) {
+    CLcdModel::Snapshot snap;
+    snap.text = text;
+    snap.visible = true;
+    return snap;
+}
+
+QRgb PixelAt(const QImage& image, QPointF lcdPoint) {
+    const qreal r = image.devicePixelRatio();
+    return image.pixel(static_cast<int>(lcdPoint.x() * r), static_cast<int>(lcdPoint.y() * r));
+}
+
+QPointF CellProbe(int cell, int segment) {
+    return QPointF(kCellLefts[cell], kCellTop) + SegmentProbe(segment);
+}
+
+// The picture of every cell matches the glyph table for the text's pieces.
+// The comma is a point with a tail, so its point is dark as well.
+void ExpectCells(const QImage& image, const std::string& text) {
+    const CDisplayText::Cells cells = CDisplayText::SplitCells(text);
+    for (int cell = 0; cell < kDisplayCells; ++cell) {
+        const uint16_t mask = PieceSegments(cells.pieces[cell]);
+        for (int seg = 0; seg < kSegmentCount; ++seg) {
+            bool lit = mask & (1u << seg);
+            if (seg == kSegPoint) lit = lit || (mask & (1u << kSegComma));
+            const QRgb c = PixelAt(image, CellProbe(cell, seg));
+            if (lit)
+                EXPECT_TRUE(IsInk(c)) << "text \"" << text << "\" cell " << cell << " segment " << seg
+                                      << " should be lit, grey " << qGray(c);
+            else
+                EXPECT_TRUE(IsGlass(c)) << "text \"" << text << "\" cell " << cell << " segment " << seg
+                                        << " should be dark, grey " << qGray(c);
+        }
+    }
+}
+
+bool AnyInkIn(const QImage& image, const LcdBox& box) {
+    const qreal r = image.devicePixelRatio();
+    for (int y = static_cast<int>(box.top * r); y < static_cast<int>(box.bottom * r); ++y)
+        for (int x = static_cast<int>(box.left * r); x < static_cast<int>(box.right * r); ++x)
+            if (IsInk(image.pixel(x, y))) return true;
+    return false;
+}
+
+TEST(LcdRender, EverySegmentOfEveryGlyphInEveryCell) {
+    // Each glyph of the table in every cell position, plus a point and a
+    // comma, so every segment is seen both lit and dark in every cell.
+    for (const Glyph& g : kGlyphs) {
+        std::string text;
+        for (int i = 0; i < kDisplayCells; ++i) text += g.ch;
+        ExpectCells(Render(Lit(text)), text);
+    }
+    const std::string points = "8.8,8.8,8.8,8.8,8.8,";
+    ExpectCells(Render(Lit(points)), points);
+}
+
+TEST(LcdRender, EdgeCasesOfTheCellSplit) {
+    struct Case {
+        std::string text;
+        bool minus;
+    };
+    const Case cases[] = {
+        {"-1,234.5600", true},     // minus sign; comma after 1, point after 4
+        {"    -123 D", false},     // a middle bar in the fifth cell, no minus sign
+        {"Error 2   ", false},     // E r r o r: lower-case r and o
+        {"  aaa   12", false},     // a character without a glyph stays dark
+        {".5        ", false},     // a point and a 5 share the first cell
+        {" 2-16-1001", false},
+    };
+    for (const Case& c : cases) {
+        const QImage image = Render(Lit(c.text));
+        ExpectCells(image, c.text);
+        EXPECT_EQ(IsInk(PixelAt(image, MinusProbe())), c.minus) << c.text;
+    }
+}
+
+TEST(LcdRender, AnnunciatorsShowOnlyWhenSetAndNeverWhileRunning) {
+    CLcdModel::Snapshot snap = Lit("       0 H");
+    const QImage none = Render(snap);
+    for (int a = 0; a < kAnnunciatorCount; ++a) EXPECT_FALSE(AnyInkIn(none, kAnnunciatorBoxes[a])) << a;
+
+    for (int a = 0; a < kAnnunciatorCount; ++a) {
+        CLcdModel::Snapshot one = snap;
+        one.annunciators[a] = true;
+        const QImage image = Render(one);
+        EXPECT_TRUE(AnyInkIn(image, kAnnunciatorBoxes[a])) << kAnnunciatorNames[a];
+    }
+
+    // Running: " RUNNING  " in the upper halves, no minus, no annunciators
+    // even with the carry and overflow flags set.
+    CLcdModel::Snapshot running = Lit(" RUNNING  ");
+    running.running = true;
+    running.annunciators[kAnnCarry] = true;
+    running.annunciators[kAnnOverflow] = true;
+    const QImage image = Render(running);
+    ExpectCells(image, " RUNNING  ");
+    EXPECT_FALSE(AnyInkIn(image, kAnnunciatorBoxes[kAnnCarry]));
+    EXPECT_FALSE(AnyInkIn(image, kAnnunciatorBoxes[kAnnOverflow]));
+}
+
+TEST(LcdRender, ABlankedDisplayIsEmptyGlass) {
+    CLcdModel::Snapshot snap = Lit("-88888888 H");
+    snap.annunciators.fill(true);
+    snap.visible = false;
+    const QImage image = Render(snap);
+    EXPECT_FALSE(AnyInkIn(image, LcdBox{0, 0, kLcdGlassWidth, kLcdGlassHeight}));
+}
+
+TEST(LcdRender, SharpAtTwiceThePixelRatio) {
+    // Vector drawing: at a device pixel ratio of 2 the same probes hold,
+    // now in a picture of 542 x 88 pixels.
+    const std::string text = "-1,234.5600";
+    const QImage image = Render(Lit(text), 2.0);
+    ASSERT_EQ(image.width(), 2 * kLcdGlassWidth);
+    ExpectCells(image, text);
+}
+
+// The LCD widget of a running window draws the model's text.
+class ViewportTest : public WindowTest {};
+
+TEST_F(ViewportTest, TheWindowsLcdShowsWhatTheKeysEntered) {
+    Open();
+    ClickKeys("ON DEC 1 2 3 ENTER 4 -");
+    ASSERT_EQ(Lcd(), "     119 D");
+    // After the 100 ms blank the digits come back.
+    ASSERT_TRUE(WaitFor([&] { return Win().Lcd().Read().visible; }));
+    const QImage image = Win().Viewport()->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(kLcdGlassWidth, kLcdGlassHeight) * image.devicePixelRatio());
+    ExpectCells(image, "     119 D");
+}
+
+}  // namespace
+}  // namespace vexlo::testing

@@ -1,0 +1,63 @@
+#include "ui/about_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/face_painter.h"
+
+namespace vexlo {
+
+QString CAboutDlg::VersionText() {
+    return QStringLiteral("Vexlo Version %1").arg(QStringLiteral(VEXLO_VERSION));
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About Vexlo"));
+    setObjectName(QStringLiteral("aboutVexlo"));
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(MakeAppIcon().pixmap(64, 64));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto* version = new QLabel(VersionText(), this);
+    version->setObjectName(QStringLiteral("version"));
+    QFont bold = version->font();
+    bold.setBold(true);
+    version->setFont(bold);
+
+    auto* blurb = new QLabel(
+        QStringLiteral("A programmable RPN calculator for programmers:\n"
+                       "integers of 1 to 64 bits in four bases, floating point,\n"
+                       "keystroke programs and continuous memory."),
+        this);
+
+    // The web site as a link: blue, underlined, opened by the desktop's
+    // browser with a hand cursor over it.
+    const QString site = QString::fromLatin1(kProductWebSite);
+    auto* link = new QLabel(
+        QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; text-decoration:underline\">%1</a>").arg(site), this);
+    link->setObjectName(QStringLiteral("webSite"));
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    link->setOpenExternalLinks(true);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(version);
+    text->addWidget(blurb);
+    text->addWidget(link);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addSpacing(12);
+    row->addLayout(text, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(row);
+    main->addWidget(buttons);
+    setLayout(main);
+}
+
+}  // namespace vexlo

@@ -1,0 +1,64 @@
+// CBmpBtn: one key of the calculator picture. It fires the moment it goes
+// down (not when it comes up), stays visibly down while the mouse button or
+// the PC key that pressed it is held, and tells its owner whenever its held
+// state changes, because the LCD keeps MEM, STATUS, SHOW and the SST
+// displays up for as long as their key is held.
+#pragma once
+
+#include <QWidget>
+
+#include "ui/key_layout.h"
+
+namespace vexlo {
+
+// What a key needs from the window around it.
+class IKeypadOwner {
+public:
+    virtual ~IKeypadOwner() = default;
+    // The key's command: the calculator handles the key before this returns.
+    virtual void KeyActivated(int controlId) = 0;
+    // The running-program hook: while a program runs, a key press only asks
+    // it to stop. Returns true when it did so (the key is then not entered).
+    virtual bool InterruptRun() = 0;
+    // The key went down or came up (mouse or PC key).
+    virtual void KeyHeldChanged(int keyIndex, bool held) = 0;
+};
+
+class CBmpBtn : public QWidget {
+    Q_OBJECT
+public:
+    CBmpBtn(const KeyFace& face, IKeypadOwner& owner, QWidget* parent);
+
+    const KeyFace& Face() const { return m_face; }
+    int ControlId() const { return m_face.controlId; }
+    bool IsPressed() const { return m_pressed; }
+
+    // The PC keyboard's press and release. A press of a key that is already
+    // down (keyboard auto-repeat) enters nothing again; it only reaches the
+    // running-program hook.
+    void KeyboardPress(bool down);
+    // The mouse press was taken away (a popup, the window lost focus): the
+    // key returns to the state it had before the press began.
+    void CancelMode();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void LeftDown();
+    void Activate();
+    void SetPressed(bool pressed);
+
+    const KeyFace& m_face;
+    IKeypadOwner& m_owner;
+    bool m_pressed = false;
+    bool m_pressedAtDown = false;   // m_pressed when the current mouse press began
+    bool m_capturing = false;       // a left-button press on this key is going on
+    bool m_rightCapture = false;
+};
+
+}  // namespace vexlo

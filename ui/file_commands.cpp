@@ -1,0 +1,146 @@
+// The file commands: Load Program..., Save Program..., Import Vexlo
+// State... and Export Vexlo State.... Each asks for a file, remembers the
+// chosen folder (and, for programs, the chosen format until the program
+// ends), and reports a failure in a warning box; cancelling changes nothing.
+#include <QApplication>
+#include <QFileInfo>
+
+#include "storage/program_file.h"
+#include "storage/state_file.h"
+#include "ui/vexlo_dlg.h"
+
+namespace vexlo {
+
+namespace {
+
+// The two program formats, in the order the dialogs offer them: the
+// chosen filter decides the format, not the file's extension.
+constexpr int kBinaryFilter = 0;
+constexpr int kListingFilter = 1;
+
+QStringList ProgramFilters() {
+    return {QStringLiteral("Vexlo Program (*.vxl)"), QStringLiteral("Vexlo Program Text (*.txt)")};
+}
+
+QStringList StateFilters() { return {QStringLiteral("Vexlo State (*.state)")}; }
+
+std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+std::string FolderOf(const QString& path) { return QFileInfo(path).absolutePath().toStdString(); }
+
+class CWaitCursor {
+public:
+    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+}  // namespace
+
+void CVexloDlg::LoadProgramCommand() {
+    if (!IsOperable()) return;
+    FileDialogRequest request{QStringLiteral("Load Program"), QString::fromStdString(m_windowSettings.programsFolder),
+                              ProgramFilters(), m_programFilter, QStringLiteral("vxl")};
+    const FileDialogAnswer answer = Prompts().OpenFile(this, request);
+    if (answer.path.isEmpty()) return;
+    repaint();
+    m_windowSettings.programsFolder = FolderOf(answer.path);
+    m_programFilter = answer.filterIndex == kListingFilter ? kListingFilter : kBinaryFilter;
+    StorageResult result;
+    {
+        CWaitCursor wait;
+        std::lock_guard lock(m_state.m_lock);
+        result = m_programFilter == kListingFilter ? ReadProgramListing(m_state, ToPath(answer.path))
+                                                   : ReadProgramBinary(m_state, ToPath(answer.path));
+    }
+    if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
+}
+
+void CVexloDlg::SaveProgramCommand() {
+    if (!IsOperable()) return;
+    FileDialogRequest request{QStringLiteral("Save Program"), QString::fromStdString(m_windowSettings.programsFolder),
+                              ProgramFilters(), m_programFilter, QStringLiteral("vxl")};
+    const FileDialogAnswer answer = Prompts().SaveFile(this, request);
+    if (answer.path.isEmpty()) return;
+    repaint();
+    m_windowSettings.programsFolder = FolderOf(answer.path);
+    m_programFilter = answer.filterIndex == kListingFilter ? kListingFilter : kBinaryFilter;
+    StorageResult result;
+    {
+        CWaitCursor wait;
+        std::lock_guard lock(m_state.m_lock);
+        const std::filesystem::path path = ToPath(answer.path);
+        result = m_programFilter == kListingFilter ? WriteProgramListing(m_state, path, FileTitle(path))
+                                                   : WriteProgramBinary(m_state, path);
+    }
+    if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
+}
+
+void CVexloDlg::ImportStateCommand() {
+    if (!IsOperable()) return;
+    FileDialogRequest request{QStringLiteral("Import Vexlo State"),
+                              QString::fromStdString(m_windowSettings.statesFolder), StateFilters(), 0,
+                              QStringLiteral("state")};
+    const FileDialogAnswer answer = Prompts().OpenFile(this, request);
+    if (answer.path.isEmpty()) return;
+    repaint();
+    m_windowSettings.statesFolder = FolderOf(answer.path);
+    StorageResult result;
+    {
+        CWaitCursor wait;
+        std::lock_guard lock(m_state.m_lock);
+        int windowEnd = DisplayWindowEnd();
+        result = ImportStateFile(m_state, ToPath(answer.path), windowEnd);
+        if (result) {
+            SetDisplayWindowEnd(windowEnd);
+            if (m_state.m_on) m_state.Refresh();
+        }
+    }
+    if (!result) {
+        const std::string text =
+            result.message.empty() ? FormatText(kImportStateFailed, answer.path.toStdString()) : result.message;
+        Prompts().Warning(this, QString::fromStdString(text));
+    }
+}
+
+void CVexloDlg::ExportStateCommand() {
+    if (!IsOperable()) return;
+    FileDialogRequest request{QStringLiteral("Export Vexlo State"),
+                              QString::fromStdString(m_windowSettings.statesFolder), StateFilters(), 0,
+                              QStringLiteral("state")};
+    const FileDialogAnswer answer = Prompts().SaveFile(this, request);
+    if (answer.path.isEmpty()) return;
+    repaint();
+    m_windowSettings.statesFolder = FolderOf(answer.path);
+    StorageResult result;
+    {
+        CWaitCursor wait;
+        std::lock_guard lock(m_state.m_lock);
+        result = ExportStateFile(m_state, ToPath(answer.path), DisplayWindowEnd());
+    }
+    if (!result) {
+        const std::string text =
+            result.message.empty() ? FormatText(kExportStateFailed, answer.path.toStdString()) : result.message;
+        Prompts().Warning(this, QString::fromStdString(text));
+    }
+}
+
+void CVexloDlg::OpenStartFile() {
+    if (m_startFile.isEmpty()) return;
+    // By extension, without regard to case; other files are ignored. A state
+    // file that cannot be imported is passed over in silence; a program file
+    // that is not one says so, as it does when loaded from the menu.
+    const QString suffix = QFileInfo(m_startFile).suffix().toLower();
+    const std::filesystem::path path = ToPath(m_startFile);
+    std::lock_guard lock(m_state.m_lock);
+    if (suffix == QLatin1String("state")) {
+        int windowEnd = DisplayWindowEnd();
+        if (ImportStateFile(m_state, path, windowEnd)) SetDisplayWindowEnd(windowEnd);
+    } else if (suffix == QLatin1String("vxl")) {
+        const StorageResult result = ReadProgramBinary(m_state, path);
+        if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
+    }
+}
+
+}  // namespace vexlo

@@ -1,0 +1,192 @@
+// The LCD picture. The segments of a cell are hexagonal bars leaning to the
+// right like the digits of a pocket calculator; the glass is a grey-green
+// gradient and the lit segments carry a faint shadow on the glass, as liquid
+// crystal does.
+#include "ui/lcd_painter.h"
+
+#include <QFont>
+#include <QLinearGradient>
+
+#include "display/display_text.h"
+#include "ui/lcd_glyphs.h"
+
+namespace vexlo {
+
+namespace {
+
+// Outline of the digit in cell pixels before the slant.
+constexpr double kLeft = 4.0;       // outer left of the vertical bars
+constexpr double kRight = 16.5;     // outer right
+constexpr double kTop = 1.5;        // outer top of the top bar
+constexpr double kBottom = 23.5;    // outer bottom of the bottom bar
+constexpr double kBar = 2.8;        // bar thickness
+constexpr double kGap = 0.55;       // gap between neighbouring bars
+constexpr double kSlant = 0.12;     // horizontal lean per pixel of height
+
+const QColor kGlassTop(0xc6, 0xcd, 0xb4);
+const QColor kGlassBottom(0xad, 0xb6, 0x9a);
+const QColor kInk(0x1d, 0x21, 0x1a);
+const QColor kInkShadow(0, 0, 0, 38);
+const QColor kGhost(0x4a, 0x55, 0x3c, 11);
+
+QPointF Lean(double x, double y) { return QPointF(x + kSlant * (kBottom - y), y); }
+
+QPolygonF Horizontal(double y) {
+    const double l = kLeft + kBar / 2 + kGap;
+    const double r = kRight - kBar / 2 - kGap;
+    const double h = kBar / 2;
+    return QPolygonF({Lean(l, y), Lean(l + h, y - h), Lean(r - h, y - h), Lean(r, y),
+                      Lean(r - h, y + h), Lean(l + h, y + h)});
+}
+
+QPolygonF Vertical(double x, double top, double bottom) {
+    const double t = top + kGap;
+    const double b = bottom - kGap;
+    const double h = kBar / 2;
+    return QPolygonF({Lean(x, t), Lean(x + h, t + h), Lean(x + h, b - h), Lean(x, b),
+                      Lean(x - h, b - h), Lean(x - h, t + h)});
+}
+
+constexpr double kTopY = kTop + kBar / 2;
+constexpr double kMidY = (kTop + kBottom) / 2;
+constexpr double kBottomY = kBottom - kBar / 2;
+constexpr double kLeftX = kLeft + kBar / 2;
+constexpr double kRightX = kRight - kBar / 2;
+
+// The point: a small square beside the bottom bar; the comma adds a tail.
+constexpr double kPointLeft = kRight + 1.3;
+constexpr double kPointSize = 2.9;
+constexpr double kTail = 3.8;       // how far the comma's tail hangs below
+
+QPolygonF PointSquare() {
+    const double l = kPointLeft, r = kPointLeft + kPointSize;
+    const double b = kBottom, t = kBottom - kPointSize;
+    return QPolygonF({Lean(l, t), Lean(r, t), Lean(r, b), Lean(l, b)});
+}
+
+QPolygonF CommaShape() {
+    const double l = kPointLeft, r = kPointLeft + kPointSize;
+    const double b = kBottom, t = kBottom - kPointSize;
+    return QPolygonF({Lean(l, t), Lean(r, t), Lean(r, b), Lean(l - 0.6, b + kTail),
+                      Lean(l - 3.0, b + kTail), Lean(l, b)});
+}
+
+QPolygonF MinusBar() {
+    const double y = kCellTop + kMidY;
+    const double l = kMinusBox.left + 1.5, r = kMinusBox.right - 0.5;
+    const double h = kBar / 2;
+    return QPolygonF({QPointF(l, y), QPointF(l + h, y - h), QPointF(r - h, y - h), QPointF(r, y),
+                      QPointF(r - h, y + h), QPointF(l + h, y + h)});
+}
+
+void FillShape(QPainter& p, const QPolygonF& shape) {
+    p.setBrush(kInkShadow);
+    p.drawPolygon(shape.translated(0.7, 0.8));
+    p.setBrush(kInk);
+    p.drawPolygon(shape);
+}
+
+void PaintCell(QPainter& p, int left, uint16_t mask) {
+    p.save();
+    p.translate(left, kCellTop);
+    for (int s = 0; s < kSegmentCount; ++s) {
+        if (mask & (1u << s)) continue;
+        if (s == kSegComma) continue;   // the point's ghost covers the comma's head
+        p.setBrush(kGhost);
+        p.drawPolygon(SegmentPolygon(s));
+    }
+    for (int s = 0; s < kSegmentCount; ++s)
+        if (mask & (1u << s)) FillShape(p, SegmentPolygon(s));
+    p.restore();
+}
+
+void PaintAnnunciator(QPainter& p, int which) {
+    const LcdBox& b = kAnnunciatorBoxes[which];
+    const QRectF box(b.left, b.top, b.Width(), b.Height());
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setPixelSize(which == kAnnF || which == kAnnG ? 10 : 8);
+    font.setBold(true);
+    font.setItalic(which == kAnnF || which == kAnnG);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    p.setFont(font);
+    const QString text = QString::fromLatin1(kAnnunciatorNames[which]);
+    p.setPen(kInkShadow);
+    p.drawText(box.translated(0.6, 0.7), Qt::AlignCenter, text);
+    p.setPen(kInk);
+    p.drawText(box, Qt::AlignCenter, text);
+    p.setPen(Qt::NoPen);
+}
+
+}  // namespace
+
+QPolygonF SegmentPolygon(int segment) {
+    switch (segment) {
+        case 0: return Horizontal(kTopY);
+        case 1: return Vertical(kRightX, kTopY, kMidY);
+        case 2: return Horizontal(kMidY);
+        case 3: return Vertical(kRightX, kMidY, kBottomY);
+        case 4: return Horizontal(kBottomY);
+        case 5: return Vertical(kLeftX, kMidY, kBottomY);
+        case 6: return Vertical(kLeftX, kTopY, kMidY);
+        case 7: return PointSquare();
+        case 8: return CommaShape();
+        default: return {};
+    }
+}
+
+QPointF SegmentProbe(int segment) {
+    switch (segment) {
+        case 0: return Lean((kLeftX + kRightX) / 2, kTopY);
+        case 1: return Lean(kRightX, (kTopY + kMidY) / 2);
+        case 2: return Lean((kLeftX + kRightX) / 2, kMidY);
+        case 3: return Lean(kRightX, (kMidY + kBottomY) / 2);
+        case 4: return Lean((kLeftX + kRightX) / 2, kBottomY);
+        case 5: return Lean(kLeftX, (kMidY + kBottomY) / 2);
+        case 6: return Lean(kLeftX, (kTopY + kMidY) / 2);
+        case 7: return Lean(kPointLeft + kPointSize / 2, kBottom - kPointSize / 2);
+        // The comma's tail, which the plain point does not light.
+        case 8: return Lean(kPointLeft - 0.2, kBottom + kTail / 2);
+        default: return {};
+    }
+}
+
+QPointF MinusProbe() { return QPointF((kMinusBox.left + kMinusBox.right) / 2.0 + 0.5, kCellTop + kMidY); }
+
+void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    QLinearGradient glass(0, 0, 0, kLcdGlassHeight);
+    glass.setColorAt(0.0, kGlassTop);
+    glass.setColorAt(1.0, kGlassBottom);
+    p.fillRect(QRectF(0, 0, kLcdGlassWidth, kLcdGlassHeight), glass);
+    p.setPen(Qt::NoPen);
+
+    if (snap.visible) {
+        const CDisplayText::Cells cells = CDisplayText::SplitCells(snap.text);
+        for (int i = 0; i < kDisplayCells; ++i) {
+            const std::string& piece = cells.pieces[i];
+            PaintCell(p, kCellLefts[i], piece.empty() ? 0 : PieceSegments(piece));
+        }
+        if (!snap.running) {
+            if (cells.minus) FillShape(p, MinusBar());
+            for (int a = 0; a < kAnnunciatorCount; ++a)
+                if (snap.annunciators[a]) PaintAnnunciator(p, a);
+        }
+    }
+    // A thin inner shadow along the top and left edges sinks the glass into
+    // its bezel.
+    QLinearGradient topShade(0, 0, 0, 4);
+    topShade.setColorAt(0.0, QColor(0, 0, 0, 70));
+    topShade.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.fillRect(QRectF(0, 0, kLcdGlassWidth, 4), topShade);
+    QLinearGradient leftShade(0, 0, 3, 0);
+    leftShade.setColorAt(0.0, QColor(0, 0, 0, 50));
+    leftShade.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.fillRect(QRectF(0, 0, 3, kLcdGlassHeight), leftShade);
+    p.restore();
+}
+
+}  // namespace vexlo

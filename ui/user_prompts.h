@@ -1,0 +1,44 @@
+// The questions and messages the window puts to the user: the file dialogs
+// of the file commands and the warning boxes. The window asks through this
+// interface so that tests can answer in place of a person.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vexlo {
+
+struct FileDialogRequest {
+    QString caption;
+    QString folder;            // where the dialog starts
+    QStringList filters;       // "Vexlo Program (*.vxl)", ...
+    int filterIndex = 0;       // the filter offered first (0-based)
+    QString defaultSuffix;     // without the dot
+};
+
+struct FileDialogAnswer {
+    QString path;              // empty: cancelled
+    int filterIndex = 0;       // the filter chosen
+};
+
+class IUserPrompts {
+public:
+    virtual ~IUserPrompts() = default;
+    virtual FileDialogAnswer OpenFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // Asks before replacing an existing file.
+    virtual FileDialogAnswer SaveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // A message with an OK button and a warning icon.
+    virtual void Warning(QWidget* parent, const QString& text) = 0;
+};
+
+// The real thing: Qt's file dialogs and message boxes.
+class CQtPrompts final : public IUserPrompts {
+public:
+    FileDialogAnswer OpenFile(QWidget* parent, const FileDialogRequest& request) override;
+    FileDialogAnswer SaveFile(QWidget* parent, const FileDialogRequest& request) override;
+    void Warning(QWidget* parent, const QString& text) override;
+};
+
+}  // namespace vexlo

@@ -1,0 +1,282 @@
+// The main window: start-up in the calculator's order, the host seam the
+// engine talks to, the keypad's commands and the close sequence.
+#include "ui/vexlo_dlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMenu>
+#include <QThread>
+
+#include "display/schedule_thread.h"
+#include "storage/settings_store.h"
+#include "ui/face_painter.h"
+#include "ui/face_widget.h"
+#include "ui/key_layout.h"
+#include "ui/viewport.h"
+#include "ui/window_placement.h"
+
+namespace vexlo {
+
+namespace {
+
+// How long the close waits, in rounds of the runner's own limit, for a
+// program run to end before the window's parts go away.
+constexpr int kRunEndWaitMs = 3000;
+constexpr int kRunEndRounds = 3;
+
+}  // namespace
+
+CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPaths docs, QString startFile,
+                     QWidget* parent)
+    : QMainWindow(parent),
+      m_timers(timers),
+      m_store(store),
+      m_docs(std::move(docs)),
+      m_startFile(std::move(startFile)),
+      m_state(this),
+      m_lcd(m_state, timers, *this),
+      m_keyMap(FactoryKeyMap()) {
+    for (auto& held : m_keyHeld) held = false;
+
+    // 1. Title and icons.
+    setWindowTitle(QStringLiteral("Vexlo"));
+    setWindowIcon(MakeAppIcon());
+    setObjectName(QStringLiteral("vexloMain"));
+
+    // 2. The face; the window starts centred on the primary screen.
+    m_face = new CFaceWidget(this);
+    setCentralWidget(m_face);
+    setFocusProxy(m_face);
+    m_face->installEventFilter(this);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_windowRect = QRect(CentredOrigin(screen->geometry(), m_face->size()), m_face->size());
+
+    // 3. The LCD over the display glass.
+    m_viewport = new CViewport(m_face);
+    m_viewport->move(kLcdLeft, kLcdTop);
+    m_viewport->Attach(&m_lcd);
+
+    // 4. Program memory starts empty (a fresh state is all zero).
+    // 5. The keypad.
+    BuildKeypad();
+
+    // 6. The default folders of the file dialogs.
+    m_windowSettings.programsFolder = DefaultProgramsFolder();
+    m_windowSettings.statesFolder = DefaultStatesFolder();
+
+    // 7. Settings and continuous memory, the memory division, the key map,
+    //    the word mask.
+    LoadStoredSettings();
+
+    // 8. Menus.
+    BuildMenus();
+
+    // 9, 10. Title bar and menu, which also place and show the window.
+    if (m_state.m_noCaption) setWindowFlag(Qt::FramelessWindowHint, true);
+    if (m_state.m_keepOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    ApplyMenu(m_state.m_hideMenu || m_state.m_noCaption);
+
+    // 11. A file named on the command line.
+    OpenStartFile();
+
+    // 12. "Always On" switches the calculator on.
+    if (m_state.m_alwaysOn) {
+        std::lock_guard lock(m_state.m_lock);
+        m_state.PressOn();
+    }
+
+    // 13. To the front.
+    raise();
+    activateWindow();
+    m_face->setFocus();
+}
+
+CVexloDlg::~CVexloDlg() {
+    m_closing = true;
+    m_replayDone.notify_all();
+    if (!m_closed) m_state.Shutdown();
+    // The runner may still be on its way out (PerformKeyAndWait now refuses
+    // every key); it must be gone before the LCD model it reports to.
+    for (int round = 0; round < kRunEndRounds; ++round)
+        if (m_state.WaitForRunEnd(kRunEndWaitMs)) break;
+    // No timer callback may reach the LCD model once it is gone.
+    if (m_timers) m_timers->Stop();
+    // The face, the LCD and the keys go while the state they show is
+    // still here.
+    delete takeCentralWidget();
+    m_face = nullptr;
+    m_viewport = nullptr;
+    m_buttons.fill(nullptr);
+}
+
+void CVexloDlg::BuildKeypad() {
+    for (const KeyFace& face : kKeyFaces) {
+        auto* button = new CBmpBtn(face, *this, m_face);
+        button->installEventFilter(this);
+        m_buttons[face.keyIndex] = button;
+    }
+}
+
+void CVexloDlg::LoadStoredSettings() {
+    int windowEnd = 8;
+    if (m_store) {
+        LoadSettings(m_state, *m_store, m_windowSettings);
+        m_keyMap = LoadKeyMap(*m_store);
+        windowEnd = m_windowSettings.windowEnd;
+        if (m_windowSettings.placement) {
+            const vexlo::WindowRect& r = *m_windowSettings.placement;
+            m_windowRect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+        }
+    }
+    std::lock_guard lock(m_state.m_lock);
+    m_state.RecomputeMemory();
+    m_state.SetWordSize(m_state.m_wordSize);
+    SetDisplayWindowEnd(windowEnd);
+}
+
+void CVexloDlg::SetDisplayWindowEnd(int windowEnd) {
+    m_lcd.SetWindow(0);
+    m_lcd.ScrollWindow(windowEnd - 8);
+}
+
+int CVexloDlg::DisplayWindowEnd() const { return m_lcd.Copy().windowEnd; }
+
+CBmpBtn* CVexloDlg::Button(int keyIndex) const {
+    return keyIndex >= 0 && keyIndex < kKeyCount ? m_buttons[keyIndex] : nullptr;
+}
+
+void CVexloDlg::SetPrompts(IUserPrompts* prompts) { m_prompts = prompts; }
+
+bool CVexloDlg::IsOperable() const {
+    std::lock_guard lock(m_state.m_lock);
+    return m_state.m_on && !m_state.m_program.m_running;
+}
+
+// ------------------------------------------------------------------ host
+
+void CVexloDlg::Update(DisplayUpdate kind) { m_lcd.Update(kind); }
+void CVexloDlg::SetWindow(int n) { m_lcd.SetWindow(n); }
+void CVexloDlg::ScrollWindow(int delta) { m_lcd.ScrollWindow(delta); }
+void CVexloDlg::StartBlanking() { m_lcd.StartBlanking(); }
+void CVexloDlg::Schedule(int timerId, int periodMs) { m_lcd.Schedule(timerId, periodMs); }
+
+bool CVexloDlg::IsKeyDown(int keyIndex) {
+    return keyIndex >= 0 && keyIndex < kKeyCount && m_keyHeld[keyIndex].load();
+}
+
+void CVexloDlg::RefreshViews(unsigned views, int selectRegister, int selectLine) {
+    emit viewsRefreshRequested(views, selectRegister, selectLine);
+}
+
+void CVexloDlg::Repaint() { m_viewport->RequestRepaint(); }
+
+bool CVexloDlg::PerformKeyAndWait(int keyIndex) {
+    if (m_closing) return false;
+    if (QThread::currentThread() == thread()) {
+        std::lock_guard lock(m_state.m_lock);
+        m_state.PerformKey(keyIndex);
+        return true;
+    }
+    // Hand the key to the GUI thread and wait until it has been handled, or
+    // until the window closes: a close waits for the runner, so the runner
+    // must not wait for the window then.
+    struct Job {
+        bool started = false;
+        bool done = false;
+        bool abandoned = false;
+    };
+    auto job = std::make_shared<Job>();
+    QMetaObject::invokeMethod(
+        this,
+        [this, job, keyIndex] {
+            {
+                std::lock_guard lk(m_replayLock);
+                if (job->abandoned) return;
+                job->started = true;
+            }
+            {
+                std::lock_guard lock(m_state.m_lock);
+                m_state.PerformKey(keyIndex);
+            }
+            {
+                std::lock_guard lk(m_replayLock);
+                job->done = true;
+            }
+            m_replayDone.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lk(m_replayLock);
+    m_replayDone.wait(lk, [&] { return job->done || m_closing.load(); });
+    if (job->done) return true;
+    if (!job->started) {
+        job->abandoned = true;
+        return false;
+    }
+    // The GUI thread is inside the key: it finishes it before anything else.
+    m_replayDone.wait(lk, [&] { return job->done; });
+    return true;
+}
+
+void CVexloDlg::PostCommand(int command) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, command] {
+            std::lock_guard lock(m_state.m_lock);
+            m_state.OwnerCommand(command);
+        },
+        Qt::QueuedConnection);
+}
+
+void CVexloDlg::RunStateChanged(bool running) { m_runInterrupt = running; }
+
+// ---------------------------------------------------------------- keypad
+
+void CVexloDlg::KeyActivated(int controlId) {
+    const KeyFace* face = KeyFaceOfId(controlId);
+    if (!face) return;
+    std::lock_guard lock(m_state.m_lock);
+    m_state.PerformKey(face->keyIndex);
+}
+
+bool CVexloDlg::InterruptRun() {
+    if (!m_runInterrupt) return false;
+    m_state.RequestStop();
+    return true;
+}
+
+void CVexloDlg::KeyHeldChanged(int keyIndex, bool held) {
+    if (keyIndex >= 0 && keyIndex < kKeyCount) m_keyHeld[keyIndex] = held;
+}
+
+void CVexloDlg::ReleaseAllKeys() {
+    for (const auto& [vk, keyIndex] : m_keyboardKeys)
+        if (CBmpBtn* b = Button(keyIndex)) b->KeyboardPress(false);
+    m_keyboardKeys.clear();
+    for (CBmpBtn* b : m_buttons) b->CancelMode();
+}
+
+// ----------------------------------------------------------------- close
+
+void CVexloDlg::closeEvent(QCloseEvent* event) {
+    if (!m_closed) SaveOnClose();
+    event->accept();
+}
+
+void CVexloDlg::SaveOnClose() {
+    // Stop a run (the runner is told the window is going, so it does not
+    // wait for it) and leave program mode, then save.
+    m_closing = true;
+    m_replayDone.notify_all();
+    m_state.Shutdown();
+    m_closed = true;
+    if (!isMinimized()) m_windowRect = frameGeometry();
+    m_windowSettings.placement = vexlo::WindowRect{m_windowRect.left(), m_windowRect.top(), m_windowRect.right() + 1,
+                                            m_windowRect.bottom() + 1};
+    m_windowSettings.windowEnd = DisplayWindowEnd();
+    m_windowSettings.viewsOpen = 0;
+    if (m_store) SaveSettings(m_state, *m_store, m_windowSettings);
+}
+
+}  // namespace vexlo

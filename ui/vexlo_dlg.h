@@ -1,0 +1,193 @@
+// CVexloDlg: the main window. It owns the calculator state and the LCD
+// model, shows the calculator's face with its LCD and 39 keys, turns mouse
+// clicks and PC keys into key presses, hosts the engine (display requests,
+// program runs, timer commands), and carries the menus: the file commands,
+// the window options and the About box.
+//
+// Threads: everything here runs on the GUI thread except the host members
+// the engine calls from the timer thread (Repaint, IsKeyDown, PostCommand,
+// RefreshViews, Update) and from the program runner (PerformKeyAndWait,
+// RunStateChanged, Update, StartBlanking). Those only read atomics or post
+// work to the GUI thread, apart from PerformKeyAndWait, which waits for it.
+#pragma once
+
+#include <QMainWindow>
+#include <QRect>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "display/lcd_model.h"
+#include "engine/calc_state.h"
+#include "engine/host.h"
+#include "storage/key_map.h"
+#include "storage/settings.h"
+#include "ui/bmp_btn.h"
+#include "ui/user_prompts.h"
+
+class QAction;
+class QMenu;
+
+namespace vexlo {
+
+class CScheduleThread;
+class CSettingsStore;
+class CFaceWidget;
+class CViewport;
+
+// The optional document files found at start-up (empty when missing).
+struct DocumentPaths {
+    QString helpFile;     // "BriefUserGuide.rtf"
+    QString manualFile;   // "vexlo.pdf"
+};
+
+// Command ids of the menus.
+enum MenuCommand : int {
+    kCmdExit = 32771,
+    kCmdLoadProgram = 32781,
+    kCmdSaveProgram = 32782,
+    kCmdAbout = 32787,
+    kCmdHelpContents = 32796,
+    kCmdExportState = 32807,
+    kCmdImportState = 32808,
+    kCmdManual = 32810,
+    kCmdKeepOnTop = 53280,
+    kCmdHideMenu = 53296,
+};
+
+class CVexloDlg : public QMainWindow, public ICalcHost, public ILcdOwner, public IKeypadOwner {
+    Q_OBJECT
+public:
+    // timers: the process's timer service (may be null: nothing timed
+    // happens). The window stops it when destroyed, because its LCD is the
+    // service's only client. store: the settings store (may be null: nothing
+    // is loaded or saved). startFile: a ".state" or ".vxl" file to open.
+    CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPaths docs = {},
+              QString startFile = {}, QWidget* parent = nullptr);
+    ~CVexloDlg() override;
+
+    CalcState& State() { return m_state; }
+    const CLcdModel& Lcd() const { return m_lcd; }
+    CViewport* Viewport() const { return m_viewport; }
+    CFaceWidget* Face() const { return m_face; }
+    // The button of a key index.
+    CBmpBtn* Button(int keyIndex) const;
+    QAction* Action(int command) const;
+    QMenu* ContextMenu() const { return m_contextMenu; }
+    // Replaces the file dialogs and message boxes (tests); nullptr restores
+    // Qt's own.
+    void SetPrompts(IUserPrompts* prompts);
+    const KeyMapTable& KeyMap() const { return m_keyMap; }
+    // The remembered outer window rectangle in screen pixels.
+    QRect WindowRect() const { return m_windowRect; }
+    // The calculator is on and no program runs: the file commands work.
+    bool IsOperable() const;
+
+    // Window behaviour.
+    void PlaceWindow();
+    void ApplyMenu(bool hidden);
+    void ApplyTitleBar(bool show);
+    bool IsInDragBand(const QPoint& globalPoint) const;
+
+    // The PC keyboard: one key-down or key-up, already translated to a
+    // virtual-key code. Returns true when the key was consumed.
+    bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
+
+    // The menu commands by id.
+    void RunCommand(int command);
+    void LoadProgramCommand();
+    void SaveProgramCommand();
+    void ImportStateCommand();
+    void ExportStateCommand();
+
+    // ICalcHost
+    void Update(DisplayUpdate kind) override;
+    void SetWindow(int n) override;
+    void ScrollWindow(int delta) override;
+    void StartBlanking() override;
+    void Schedule(int timerId, int periodMs) override;
+    bool IsKeyDown(int keyIndex) override;
+    void RefreshViews(unsigned views, int selectRegister, int selectLine) override;
+    bool PerformKeyAndWait(int keyIndex) override;
+    void PostCommand(int command) override;
+    void RunStateChanged(bool running) override;
+
+    // ILcdOwner
+    void Repaint() override;
+
+    // IKeypadOwner
+    void KeyActivated(int controlId) override;
+    bool InterruptRun() override;
+    void KeyHeldChanged(int keyIndex, bool held) override;
+
+signals:
+    // Ctrl+C / Ctrl+Insert and Ctrl+V / Shift+Insert: once per keystroke.
+    void copyRequested();
+    void pasteRequested();
+    // The engine asks the open views (ViewMask bits) to refresh. Any thread.
+    void viewsRefreshRequested(unsigned views, int selectRegister, int selectLine);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildKeypad();
+    void BuildMenus();
+    void UpdateMenuStates();
+    void LoadStoredSettings();
+    void OpenStartFile();
+    void ShowContextMenu(const QPoint& globalPos);
+    void ShowAbout();
+    void OpenDocument(const QString& path);
+    void SetKeepOnTop(bool on);
+    void SetWindowFlagAndShow(Qt::WindowType flag, bool on);
+    void FitToFace(bool menuShown);
+    void ReleaseAllKeys();
+    bool FaceEvent(QEvent* event);
+    bool KeyEvent(QKeyEvent* event);
+    void SetDisplayWindowEnd(int windowEnd);
+    int DisplayWindowEnd() const;
+    IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
+    void SaveOnClose();
+
+    CScheduleThread* m_timers;
+    CSettingsStore* m_store;
+    DocumentPaths m_docs;
+    QString m_startFile;
+
+    CalcState m_state;
+    CLcdModel m_lcd;
+    WindowSettings m_windowSettings;
+    KeyMapTable m_keyMap;   // the active PC key map
+
+    CFaceWidget* m_face = nullptr;
+    CViewport* m_viewport = nullptr;
+    std::array<CBmpBtn*, kKeyCount> m_buttons{};     // by key index
+    std::array<std::atomic<bool>, kKeyCount> m_keyHeld{};
+    // PC keys holding a calculator key down: virtual key -> key index, so a
+    // key comes up with the PC key that pressed it even when Shift was
+    // released first.
+    std::map<int, int> m_keyboardKeys;
+
+    std::atomic<bool> m_runInterrupt{false};
+    std::atomic<bool> m_closing{false};
+    bool m_closed = false;
+    std::mutex m_replayLock;
+    std::condition_variable m_replayDone;
+
+    QRect m_windowRect;
+    int m_programFilter = 0;   // the program dialogs' filter, for this run only
+    std::map<int, QAction*> m_actions;
+    QMenu* m_contextMenu = nullptr;
+    IUserPrompts* m_prompts = nullptr;
+    CQtPrompts m_qtPrompts;
+};
+
+}  // namespace vexlo

@@ -1,0 +1,30 @@
+// Where the main window goes: the rules that keep a remembered position
+// from putting the window where nobody can reach its title bar. Pure
+// geometry in screen pixels, so the rules can be tested without screens.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace vexlo {
+
+// The caption strip of an outer window rectangle is the band from
+// (left + frameWidth, top) to (right - frameWidth, top + captionHeight). It
+// is reachable when it meets the work area (the screen less its panels) of
+// at least one screen.
+bool IsCaptionOnScreen(const QRect& windowRect, int frameWidth, int captionHeight,
+                       const QList<QRect>& workAreas);
+
+// A window of the face's size centred on a screen: the left edge at half
+// the screen's width less half the face's width, the top likewise, each
+// half rounded down.
+QPoint CentredOrigin(const QRect& screen, const QSize& face);
+
+// The drag band of a window rectangle: everything but the rectangle shrunk
+// by 20 pixels on the left, right and bottom and by 120 at the top, that is
+// the display area at the top and a border round the keypad.
+bool IsInDragBand(const QRect& windowRect, const QPoint& point);
+
+}  // namespace vexlo
