@@ -398,7 +398,7 @@ public:
     void SingleStep();
     void ExecuteStep();
     void BackStepRun();
-    void Shutdown();
+    void Shutdown();   // closing: call without holding m_lock (waits <= 3 s for the runner)
     // Signal the runner's wake event if it exists (end of a timed display).
     void SignalRunner();
     // Owner-thread commands posted by the LCD timers (OwnerCommand values).

@@ -64,19 +64,19 @@ void CalcState::RefreshProgramDisplay() {
 // instruction.
 int CalcState::RecordKey(int keyCode) {
     CProgEntry& p = m_program;
-    int r = p.m_matchRow;
-    int c = p.m_matchKeys;
-    if (r <= 0 || r >= kReturnMarkerRow || c < 0 || c > 2) {
-        r = 0;
-        c = 0;
-    }
-    const InstructionRow& start = kInstructionTable[r];
-
     auto noMatch = [&p] {
         p.m_matchRow = 0;
         p.m_matchKeys = 0;
         return kRecordNoMatch;
     };
+    int r = p.m_matchRow;
+    int c = p.m_matchKeys;
+    if (r <= 0 || r >= kReturnMarkerRow || c < 0 || c > 2) {
+        r = 0;   // no match pending: scan the whole table for a first key
+        c = 0;
+    }
+    const InstructionRow& start = kInstructionTable[r];
+    if (keyCode <= 0) return noMatch();   // row 0 is no instruction to record
 
     while (r < kReturnMarkerRow && kInstructionTable[r].keys[c] < keyCode) ++r;
     if (r >= kReturnMarkerRow) return noMatch();
@@ -204,7 +204,7 @@ void CalcState::ProgramStepKey() {
     m_heldKey = kKeySst;
     StepForward();
     Refresh();
-    Schedule(kTimerStepRepeat, 1000);
+    Host().Schedule(kTimerStepRepeat, 1000);
 }
 
 // Back step in program mode, with the same auto-repeat backwards.
@@ -212,7 +212,7 @@ void CalcState::ProgramBackStepKey() {
     StepBack();
     m_heldKey = kKeySst;
     Refresh();
-    Schedule(kTimerBackStepRepeat, 1000);
+    Host().Schedule(kTimerBackStepRepeat, 1000);
 }
 
 // ------------------------------------------------------------------- labels

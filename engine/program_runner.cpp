@@ -1,19 +1,411 @@
-// Placeholder bodies until this topic is written. (stub)
+// Program execution: R/S, the runner thread, subroutines, single steps.
+//
+// A program runs by replaying its lines as keystrokes. The runner thread
+// walks the program from the pointer and hands every key of a line to the
+// host, which performs it on the owner thread through the same entry
+// operations as a pressed key, and returns only when the key has been
+// handled. So every instruction still runs where the keypad's keys run; the
+// runner itself only moves the pointer, applies the skip rule, pauses and
+// waits.
+//
+// Locking: the runner takes m_lock only for short stretches (to read the
+// line, to do its bookkeeping, to ask for display changes) and never holds
+// it while a key is being performed or while it sleeps. Its one wait for
+// another thread, the end of a timed display, is a wait on m_event, which
+// releases m_lock. The run flags that other threads test without the lock
+// (m_running, m_stopRequest, m_stepping, m_shutdown) are atomics.
+//
+// The runner's thread object stays in m_thread after the run until the next
+// StartRun, WaitForRunEnd or Shutdown (or the state's destructor) joins it:
+// by then the thread has done its last act on the record, which is to mark
+// the wake event gone under m_lock.
+#include <array>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
 #include "engine/calc_state.h"
+#include "engine/instruction_table.h"
 
 namespace vexlo {
 
-void CalcState::RunStop() {  }  // stub
-bool CalcState::StartRun() { return false; }  // stub
-void CalcState::RequestStop() {  }  // stub
-bool CalcState::CallLabel(int /*labelKeyIndex*/) { return false; }  // stub
-bool CalcState::Return() { return false; }  // stub
-void CalcState::ExecuteLine() {  }  // stub
-void CalcState::SingleStep() {  }  // stub
-void CalcState::ExecuteStep() {  }  // stub
-void CalcState::BackStepRun() {  }  // stub
-void CalcState::Shutdown() {  }  // stub
-void CalcState::SignalRunner() {  }  // stub
-void CalcState::OwnerCommand(int /*command*/) {  }  // stub
+namespace {
+
+using Milliseconds = std::chrono::milliseconds;
+using StateLock = std::unique_lock<std::recursive_mutex>;
+
+constexpr int kStartDelayMs = 500;        // before the first line at normal speed
+constexpr int kLineDelayMs = 100;         // after each line at normal speed
+constexpr int kFastBurstLines = 51;       // fast execution sleeps after every 51st line
+constexpr int kFastBurstSleepMs = 5;      // ... for 5 ms, so the window stays responsive
+constexpr int kDisplayWaitMs = 3000;      // longest wait for a timed display to end
+constexpr int kShutdownWaitMs = 3000;     // longest wait for the runner when closing
+constexpr int kHeldPollMs = 120;          // SST and back step held in run mode
+
+constexpr int kMaxReturnDepth = kReturnLevels;
+
+// True on a runner thread: a line's keys then go to the owner thread through
+// the host. On the owner thread (single step) they are performed directly.
+thread_local bool t_onRunnerThread = false;
+
+// The keys of one program line as key indices.
+struct LineKeys {
+    int count = 0;
+    std::array<int, 3> keys{};
+};
+
+// A key code that names no key ends the line early.
+LineKeys KeysOfRow(int row) {
+    LineKeys line;
+    const InstructionRow& r = InstructionAt(row);
+    for (int i = 0; i < r.keyCount; ++i) {
+        const int key = KeyIndexOf(r.keys[i]);
+        if (key < 0) break;
+        line.keys[line.count++] = key;
+    }
+    return line;
+}
+
+LineKeys KeysAtPointer(const CProgEntry& p) {
+    const int line = p.m_line;
+    return line >= 0 && line < kProgramLines ? KeysOfRow(p.m_code[line]) : LineKeys{};
+}
+
+// Hand each key to the owner thread and wait for it. False when the host
+// could not deliver a key (it is shutting down).
+bool ReplayThroughHost(ICalcHost& host, const LineKeys& line) {
+    for (int i = 0; i < line.count; ++i)
+        if (!host.PerformKeyAndWait(line.keys[i])) return false;
+    return true;
+}
+
+void SleepUnlocked(StateLock& lock, int ms) {
+    lock.unlock();
+    std::this_thread::sleep_for(Milliseconds(ms));
+    lock.lock();
+}
+
+// Join a runner thread that has ended. Called under m_lock: a thread whose
+// event is gone has already left its last locked stretch, so the join only
+// waits for it to return.
+void ReapRunner(CProgEntry& p) {
+    if (p.m_thread.joinable() && !p.m_eventExists &&
+        p.m_thread.get_id() != std::this_thread::get_id())
+        p.m_thread.join();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------- starting, stopping
+
+void CalcState::RunStop() {
+    std::lock_guard lock(m_lock);
+    // Only the first of overlapping R/S presses acts.
+    if (m_runStopGuard.fetch_add(1) == 0) {
+        if (m_program.m_running)
+            RequestStop();
+        else
+            StartRun();
+    }
+    m_runStopGuard.fetch_sub(1);
+}
+
+bool CalcState::StartRun() {
+    std::lock_guard lock(m_lock);
+    CProgEntry& p = m_program;
+    if (p.m_running || p.m_stepping || p.m_eventExists) return false;
+    ReapRunner(p);
+    if (p.m_thread.joinable()) return false;   // an old runner that cannot be reaped here
+    p.m_stopRequest = false;
+    p.m_eventExists = true;
+    p.m_eventSignalled = false;
+    p.m_running = true;
+    try {
+        // The runner blocks on m_lock until this key has been handled.
+        p.m_thread = std::thread([this] { RunnerLoop(); });
+    } catch (const std::system_error&) {
+        p.m_running = false;
+        p.m_eventExists = false;
+        return false;
+    }
+    Host().RunStateChanged(true);
+    return true;
+}
+
+void CalcState::RequestStop() {
+    std::lock_guard lock(m_lock);
+    CProgEntry& p = m_program;
+    if (p.m_eventExists) {
+        p.m_stopRequest = true;
+        p.m_eventSignalled = true;   // also ends a wait for a timed display
+        p.m_event.notify_all();
+    } else {
+        p.m_stopRequest = false;
+        p.m_running = false;
+        Host().RunStateChanged(false);
+    }
+}
+
+void CalcState::SignalRunner() {
+    std::lock_guard lock(m_lock);
+    CProgEntry& p = m_program;
+    if (!p.m_eventExists) return;
+    p.m_eventSignalled = true;
+    p.m_event.notify_all();
+}
+
+bool CalcState::WaitForRunEnd(int timeoutMs) {
+    StateLock lock(m_lock);
+    CProgEntry& p = m_program;
+    const bool ended = m_runEnded.wait_for(lock, Milliseconds(timeoutMs),
+                                           [&p] { return !p.m_eventExists; });
+    if (ended) ReapRunner(p);
+    return ended;
+}
+
+// Closing: end a run (waiting at most 3 s for the runner), leave program
+// mode. Call it without holding m_lock: the runner needs the lock to finish.
+void CalcState::Shutdown() {
+    StateLock lock(m_lock);
+    CProgEntry& p = m_program;
+    if (p.m_eventExists) {
+        p.m_shutdown = true;
+        p.m_eventSignalled = true;
+        p.m_event.notify_all();
+        const bool ended = m_runEnded.wait_for(lock, Milliseconds(kShutdownWaitMs),
+                                               [&p] { return !p.m_eventExists; });
+        // A runner that did not end keeps the flag and stops when it can.
+        if (ended) p.m_shutdown = false;
+    }
+    ReapRunner(p);
+    if (m_programMode) ProgramModeOff();
+}
+
+// ------------------------------------------------------------------- runner
+
+void CalcState::RunnerLoop() {
+    t_onRunnerThread = true;
+    CProgEntry& p = m_program;
+    StateLock lock(m_lock);
+    Update(DisplayUpdate::StartRunning);
+    if (!m_fastExecution) SleepUnlocked(lock, kStartDelayMs);
+
+    int burst = 0;
+    while (p.m_line <= p.m_lastLine && !p.m_shutdown) {
+        const LineKeys keys = KeysAtPointer(p);
+        lock.unlock();
+        const bool delivered = ReplayThroughHost(Host(), keys);
+        lock.lock();
+        // An error, or an RTN with nothing to return to, stops the run with
+        // the pointer on this line.
+        if (!delivered || m_error != 0 || !p.m_running) break;
+
+        ++p.m_line;
+        RefreshViews(kViewProgram, -1, p.m_line);
+
+        if (p.m_pauseMs > 0) {
+            // PSE: X shows for the pause, then " RUNNING  " again.
+            Update(DisplayUpdate::StopRunning);
+            SleepUnlocked(lock, p.m_pauseMs);
+            Update(DisplayUpdate::StartRunning);
+            p.m_pauseMs = 0;
+        }
+        if (p.m_waitDisplay) {
+            // SHOW, MEM, STATUS or CLEAR PREFIX: let the timed display show
+            // until its end wakes us (or a stop, or 3 s pass).
+            Update(DisplayUpdate::StopRunning);
+            p.m_event.wait_for(lock, Milliseconds(kDisplayWaitMs), [&p] { return p.m_eventSignalled; });
+            p.m_eventSignalled = false;
+            p.m_waitDisplay = false;
+            Update(DisplayUpdate::StartRunning);
+        }
+        if (p.m_running) {
+            // A test that came out false skips the next line.
+            if (!p.m_doNext) {
+                ++p.m_line;
+                RefreshViews(kViewProgram, -1, p.m_line);
+            }
+            p.m_doNext = true;
+        }
+        if (p.m_stopRequest) break;
+
+        if (!m_fastExecution) {
+            SleepUnlocked(lock, kLineDelayMs);
+        } else if (++burst >= kFastBurstLines) {
+            burst = 0;
+            if (!m_noThrottle) SleepUnlocked(lock, kFastBurstSleepMs);
+        }
+    }
+
+    // End of the run. The display text is left as the keys made it (an error
+    // stays shown); only the annunciators come back.
+    Update(DisplayUpdate::StopRunning);
+    Update(DisplayUpdate::Refresh);
+    if (p.m_line > p.m_lastLine) {
+        p.m_line = 0;
+        RefreshViews(kViewProgram, -1, 0);
+        RefreshProgramDisplay();
+    }
+    Host().RunStateChanged(false);
+    p.m_stopRequest = false;
+    p.m_running = false;
+    // The runner forgets itself: its event goes, and whoever waits for the
+    // end may now reap the thread. Releasing m_lock is its last act.
+    p.m_eventExists = false;
+    p.m_eventSignalled = false;
+    m_runEnded.notify_all();
+}
+
+void CalcState::ExecuteLine() {
+    if (t_onRunnerThread) {
+        LineKeys keys;
+        {
+            std::lock_guard lock(m_lock);
+            keys = KeysAtPointer(m_program);
+        }
+        ReplayThroughHost(Host(), keys);
+        return;
+    }
+    std::lock_guard lock(m_lock);
+    const LineKeys keys = KeysAtPointer(m_program);
+    for (int i = 0; i < keys.count; ++i) PerformKey(keys.keys[i]);
+}
+
+// ---------------------------------------------------------------- subroutines
+
+bool CalcState::CallLabel(int labelKeyIndex) {
+    CProgEntry& p = m_program;
+    if (p.m_running || p.m_stepping) {
+        ++p.m_returnDepth;
+        if (p.m_returnDepth > kMaxReturnDepth) {
+            p.m_returnDepth = kMaxReturnDepth;
+            m_pending = 0;
+            m_pendingDot = false;
+            ShowError(5);
+            return false;
+        }
+        // The GSB's own line: RTN comes back here and the run goes on after it.
+        p.m_returnLines[p.m_returnDepth] = static_cast<uint8_t>(p.m_line);
+        if (FindLabel(labelKeyIndex)) {
+            m_pending = 0;
+            m_pendingDot = false;
+            return true;
+        }
+        --p.m_returnDepth;
+        m_pending = 0;
+        m_pendingDot = false;
+        ShowError(4);
+        return false;
+    }
+    // GSB from the keyboard runs the program from the label; no return line.
+    if (!FindLabel(labelKeyIndex)) {
+        m_pending = 0;
+        m_pendingDot = false;
+        ShowError(4);
+        return false;
+    }
+    // The GSB is complete: the run must not meet it still pending.
+    m_pending = 0;
+    m_pendingDot = false;
+    return StartRun();
+}
+
+bool CalcState::Return() {
+    CProgEntry& p = m_program;
+    const int depth = p.m_returnDepth;
+    const int target = depth > 0 && depth <= kMaxReturnDepth ? p.m_returnLines[depth] : 0;
+    if (depth > 0) --p.m_returnDepth;
+    if (target != 0) {
+        if (target < kProgramLines && target <= p.m_lastLine) {
+            p.m_line = target;
+            RefreshViews(kViewProgram, -1, target);
+            RefreshProgramDisplay();
+        }
+        return true;
+    }
+    if (p.m_returnDepth != 0) return true;
+    // RTN with nothing to return to: a running program stops at line 000.
+    if (p.m_running) {
+        p.m_stopRequest = false;
+        p.m_running = false;
+        Host().RunStateChanged(false);
+    }
+    p.m_line = 0;
+    RefreshViews(kViewProgram, -1, 0);
+    RefreshProgramDisplay();
+    return false;
+}
+
+// -------------------------------------------------------- single steps (run mode)
+
+// SST outside program mode: show the line while the key is held; the LCD's
+// timer posts kCommandExecuteStep once it is released.
+void CalcState::SingleStep() {
+    CProgEntry& p = m_program;
+    m_showLine = true;
+    if (p.m_line > p.m_lastLine) GotoLine(0);
+    if (p.m_line == 0 && p.m_lastLine > 0) {
+        p.m_line = 1;
+        RefreshViews(kViewProgram, -1, 1);
+    }
+    ResetWindow();
+    Update(DisplayUpdate::SaveAndShowProgramLine);
+    m_heldKey = kKeySst;
+    Host().Schedule(kTimerStepHeld, kHeldPollMs);
+    m_showLine = false;
+}
+
+void CalcState::ExecuteStep() {
+    std::lock_guard lock(m_lock);
+    CProgEntry& p = m_program;
+    p.m_stepping = true;
+    ExecuteLine();
+    if (m_error == 0) {
+        ++p.m_line;
+        RefreshViews(kViewProgram, -1, p.m_line);
+        if (!p.m_doNext) {
+            ++p.m_line;
+            RefreshViews(kViewProgram, -1, p.m_line);
+            if (p.m_line > p.m_lastLine) {
+                p.m_line = 0;
+                RefreshProgramDisplay();
+            }
+        }
+        p.m_doNext = true;
+        if (p.m_line > p.m_lastLine) {
+            p.m_line = 0;
+            RefreshViews(kViewProgram, -1, 0);
+        }
+    }
+    p.m_stepping = false;
+}
+
+// Back step outside program mode: show the previous line while the key is
+// held; nothing is executed.
+void CalcState::BackStepRun() {
+    StepBack();
+    ResetWindow();
+    Update(DisplayUpdate::SaveAndShowProgramLine);
+    m_heldKey = kKeySst;
+    Host().Schedule(kTimerBackStepHeld, kHeldPollMs);
+}
+
+void CalcState::OwnerCommand(int command) {
+    std::lock_guard lock(m_lock);
+    switch (command) {
+        case kCommandExecuteStep:
+            // Never a step in the middle of a run.
+            if (!m_program.m_running && !m_program.m_eventExists) ExecuteStep();
+            break;
+        case kCommandStepForward:
+            if (m_programMode) StepForward();
+            break;
+        case kCommandStepBack:
+            if (m_programMode) StepBack();
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace vexlo
