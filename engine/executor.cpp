@@ -127,6 +127,14 @@ void CalcState::RestoreSavedMode() {
     m_mode = m_savedMode;
     m_floatActive = m_mode == kModeFloat || m_mode == kModeMantissa;
     m_savedMode = 0;
+    // The stack goes back to the restored mode's held form, as on any mode
+    // change (the display may show a program line, which does not do it).
+    if (!m_floatActive) {
+        if (IsDecSigned())
+            ExtendStack();
+        else
+            MaskStack();
+    }
     RefreshViews(kViewRegisters);
 }
 

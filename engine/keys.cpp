@@ -292,7 +292,9 @@ bool CalcState::Sequence(int k) {
 namespace {
 void PressPrefix(CalcState& s, bool f) {
     if (!s.m_on) return;
-    if (s.m_programMode) {
+    // A key pressed over an error only removes it, in program mode too: the
+    // prefix is not offered to the recorder under an error.
+    if (s.m_programMode && s.m_error == 0) {
         if (s.RecordKey(f ? 42 : 43) == 3) s.m_error = 5;
         if (s.m_error) {
             s.Update(DisplayUpdate::ShowErrorText);
