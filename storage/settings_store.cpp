@@ -1,0 +1,475 @@
+#include "storage/settings_store.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <unordered_map>
+
+#include "storage/atomic_file.h"
+#include "storage/ini_file.h"
+
+namespace vexlo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kHexBytesPerLine = 24;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool HasControlBytes(std::string_view s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+void AppendHexByte(std::string& out, unsigned char b) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+}
+
+std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '"') {
+            out += "\\\"";
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            AppendHexByte(out, c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// Reads a quoted string at the start of s; on success s is left after the
+// closing quote.
+std::optional<std::string> Unquote(std::string_view& s) {
+    if (s.empty() || s.front() != '"') return std::nullopt;
+    std::string out;
+    std::size_t i = 1;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '"') {
+            s.remove_prefix(i + 1);
+            return out;
+        }
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= s.size()) return std::nullopt;
+        const char e = s[i + 1];
+        if (e == '\\' || e == '"') {
+            out += e;
+            i += 2;
+        } else if (e == 'x' && i + 3 < s.size() && HexValue(s[i + 2]) >= 0 && HexValue(s[i + 3]) >= 0) {
+            out += static_cast<char>(HexValue(s[i + 2]) * 16 + HexValue(s[i + 3]));
+            i += 4;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::optional<std::string> ParseHexBytes(std::string_view s) {
+    std::string out;
+    s = Trim(s);
+    if (s.empty()) return out;
+    while (true) {
+        const std::size_t comma = s.find(',');
+        const std::string_view item = Trim(s.substr(0, comma));
+        if (item.size() != 2 || HexValue(item[0]) < 0 || HexValue(item[1]) < 0) return std::nullopt;
+        out += static_cast<char>(HexValue(item[0]) * 16 + HexValue(item[1]));
+        if (comma == std::string_view::npos) return out;
+        s.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace
+
+// --------------------------------------------------------------- the text
+
+std::optional<CSettingsStore::Tree> CSettingsStore::ParseTree(std::string_view text, std::string* error) {
+    Tree tree;
+    // Indexes by lowercase name keep a large file linear to read.
+    std::unordered_map<std::string, std::size_t> keyIndex;
+    std::vector<std::unordered_map<std::string, std::size_t>> valueIndex;
+    std::size_t current = 0;
+    bool inKey = false;
+    int lineNumber = 0;
+    auto fail = [&](const char* why) -> std::optional<Tree> {
+        if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
+        return std::nullopt;
+    };
+
+    std::size_t pos = 0;
+    auto nextLine = [&](std::string_view& line) {
+        if (pos >= text.size()) return false;
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++lineNumber;
+        return true;
+    };
+
+    std::string_view line;
+    while (nextLine(line)) {
+        std::string_view t = Trim(line);
+        if (t.empty() || t.front() == ';' || t.front() == '#') continue;
+        if (t.front() == '[') {
+            if (t.back() != ']' || t.size() < 2) return fail("a key line must end with ]");
+            const std::string_view path = t.substr(1, t.size() - 2);
+            const auto [at, added] = keyIndex.try_emplace(Lowered(path), tree.size());
+            if (added) {
+                tree.push_back(Key{std::string(path), {}});
+                valueIndex.emplace_back();
+            }
+            current = at->second;
+            inKey = true;
+            continue;
+        }
+        if (t.front() != '"') return fail("expected a key line [..] or a value line \"name\"=...");
+        if (!inKey) return fail("a value before the first key line");
+        std::optional<std::string> name = Unquote(t);
+        if (!name) return fail("bad quoted value name");
+        t = Trim(t);
+        if (t.empty() || t.front() != '=') return fail("expected = after the value name");
+        t = Trim(t.substr(1));
+
+        SettingsValue value;
+        if (t.starts_with("dword:")) {
+            const std::string_view digits = Trim(t.substr(6));
+            if (digits.size() != 8) return fail("a dword needs exactly 8 hex digits");
+            uint32_t v = 0;
+            for (char c : digits) {
+                if (HexValue(c) < 0) return fail("a dword needs exactly 8 hex digits");
+                v = v * 16 + static_cast<uint32_t>(HexValue(c));
+            }
+            value.type = SettingsValue::kNumber;
+            value.data.resize(4);
+            PutLe32(reinterpret_cast<uint8_t*>(value.data.data()), v);
+        } else if (t.starts_with("hex:")) {
+            std::string joined(Trim(t.substr(4)));
+            // A line ending in "\" continues on the next one.
+            while (!joined.empty() && joined.back() == '\\') {
+                joined.pop_back();
+                std::string_view more;
+                if (!nextLine(more)) return fail("the file ends inside a hex value");
+                joined += Trim(more);
+            }
+            auto bytes = ParseHexBytes(joined);
+            if (!bytes) return fail("hex values are two-digit bytes separated by commas");
+            value.type = SettingsValue::kBytes;
+            value.data = std::move(*bytes);
+        } else if (t.starts_with("\"")) {
+            auto s = Unquote(t);
+            if (!s) return fail("bad quoted string");
+            if (!Trim(t).empty()) return fail("text after the string");
+            value.type = SettingsValue::kString;
+            value.data = std::move(*s);
+        } else {
+            return fail("a value is dword:, hex: or a quoted string");
+        }
+
+        // A later value of the same name replaces an earlier one.
+        auto& values = tree[current].values;
+        const auto [at, added] = valueIndex[current].try_emplace(Lowered(*name), values.size());
+        if (added) {
+            values.emplace_back(std::move(*name), std::move(value));
+        } else {
+            values[at->second].second = std::move(value);
+        }
+    }
+    return tree;
+}
+
+std::string CSettingsStore::SerializeTree(const Tree& tree) {
+    std::string out =
+        "; Vexlo settings and calculator memory.\n"
+        "; Rewritten when Vexlo closes: edit only while Vexlo is not running.\n";
+    for (const Key& key : tree) {
+        out += "\n[" + key.path + "]\n";
+        for (const auto& [name, value] : key.values) {
+            out += Quote(name) + "=";
+            switch (value.type) {
+            case SettingsValue::kNumber: {
+                uint8_t b[4] = {};
+                std::memcpy(b, value.data.data(), std::min<std::size_t>(4, value.data.size()));
+                const uint32_t v = GetLe32(b);
+                out += "dword:";
+                for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789abcdef"[(v >> shift) & 15];
+                break;
+            }
+            case SettingsValue::kBytes:
+                out += "hex:";
+                for (std::size_t i = 0; i < value.data.size(); ++i) {
+                    if (i > 0) {
+                        out += ',';
+                        if (i % kHexBytesPerLine == 0) out += "\\\n  ";
+                    }
+                    AppendHexByte(out, static_cast<unsigned char>(value.data[i]));
+                }
+                break;
+            case SettingsValue::kString:
+                out += Quote(value.data);
+                break;
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+// --------------------------------------------------------------- the store
+
+CSettingsStore::CSettingsStore(fs::path file) : m_path(std::move(file)) {}
+
+fs::path CSettingsStore::DefaultPath() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "vexlo" / "settings.ini";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') return fs::path(home) / ".config" / "vexlo" / "settings.ini";
+    return {};
+}
+
+fs::path CSettingsStore::SetAsidePath() const {
+    std::lock_guard lock(m_mutex);
+    return m_setAside;
+}
+
+std::string CSettingsStore::LoadProblem() const {
+    std::lock_guard lock(m_mutex);
+    return m_problem;
+}
+
+CSettingsStore::Key* CSettingsStore::FindKey(Tree& tree, std::string_view keyPath) {
+    for (Key& key : tree)
+        if (SameName(key.path, keyPath)) return &key;
+    return nullptr;
+}
+
+void CSettingsStore::Apply(Tree& tree, const Pending& change) {
+    Key* key = FindKey(tree, change.keyPath);
+    if (key == nullptr) {
+        tree.push_back(Key{change.keyPath, {}});
+        key = &tree.back();
+    }
+    if (change.keyOnly) return;
+    for (auto& [name, value] : key->values) {
+        if (SameName(name, change.name)) {
+            value = change.value;
+            return;
+        }
+    }
+    key->values.emplace_back(change.name, change.value);
+}
+
+bool CSettingsStore::LoadFile(Tree& tree) {
+    tree.clear();
+    if (m_path.empty()) return true;
+    const FileReadResult read = ReadFileLimited(m_path, kMaxFileSize);
+    if (read.status == FileReadResult::kNotFound) return true;
+
+    std::string why;
+    if (read.ok()) {
+        std::string parseError;
+        if (auto parsed = ParseTree(read.data, &parseError)) {
+            tree = std::move(*parsed);
+            return true;
+        }
+        why = "the settings file could not be read (" + parseError + ")";
+    } else if (read.status == FileReadResult::kTooLarge) {
+        why = "the settings file is too large";
+    } else {
+        // Unreadable for another reason (permissions, not a file): keep it
+        // and never overwrite it.
+        m_problem = read.error;
+        return false;
+    }
+
+    // Keep the unusable file aside instead of overwriting it at the next save.
+    std::error_code ec;
+    for (int n = 1; n < 100; ++n) {
+        fs::path aside = m_path;
+        aside += (n == 1) ? std::string(".bad") : ".bad-" + std::to_string(n);
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        fs::rename(m_path, aside, ec);
+        if (ec) break;
+        m_setAside = aside;
+        m_problem = why + "; it was kept as " + aside.string();
+        return true;
+    }
+    m_problem = why + "; it could not be moved aside and is left unchanged";
+    return false;
+}
+
+void CSettingsStore::EnsureLoaded() {
+    if (m_loaded) return;
+    m_loaded = true;
+    m_writeProtected = !LoadFile(m_tree);
+}
+
+std::optional<SettingsValue> CSettingsStore::Get(std::string_view keyPath, std::string_view name) {
+    std::lock_guard lock(m_mutex);
+    EnsureLoaded();
+    Key* key = FindKey(m_tree, keyPath);
+    if (key == nullptr) return std::nullopt;
+    for (const auto& [n, value] : key->values)
+        if (SameName(n, name)) return value;
+    return std::nullopt;
+}
+
+bool CSettingsStore::KeyExists(std::string_view keyPath) {
+    std::lock_guard lock(m_mutex);
+    EnsureLoaded();
+    return FindKey(m_tree, keyPath) != nullptr;
+}
+
+void CSettingsStore::Set(std::string_view keyPath, std::string_view name, SettingsValue value) {
+    std::lock_guard lock(m_mutex);
+    EnsureLoaded();
+    Pending change{std::string(keyPath), std::string(name), std::move(value)};
+    Apply(m_tree, change);
+    m_pending.push_back(std::move(change));
+}
+
+void CSettingsStore::CreateKey(std::string_view keyPath) {
+    std::lock_guard lock(m_mutex);
+    EnsureLoaded();
+    if (FindKey(m_tree, keyPath) != nullptr) return;
+    Pending change{std::string(keyPath), {}, {}, true};
+    Apply(m_tree, change);
+    m_pending.push_back(std::move(change));
+}
+
+bool CSettingsStore::Flush() {
+    std::lock_guard lock(m_mutex);
+    if (m_pending.empty()) return true;
+    if (m_path.empty()) {
+        m_pending.clear();
+        return true;
+    }
+    if (m_writeProtected) return false;
+
+    // Apply the changes to what is on disk now, so that values another copy
+    // of the program wrote meanwhile survive.
+    Tree disk;
+    if (!LoadFile(disk)) {
+        m_writeProtected = true;
+        return false;
+    }
+    for (const Pending& change : m_pending) Apply(disk, change);
+
+    std::error_code ec;
+    if (!m_path.parent_path().empty()) fs::create_directories(m_path.parent_path(), ec);
+    if (!WriteFileAtomically(m_path, SerializeTree(disk))) return false;
+    m_tree = std::move(disk);
+    m_pending.clear();
+    return true;
+}
+
+// ------------------------------------------------------------ CSettingsKey
+
+CSettingsKey::~CSettingsKey() {
+    if (m_written) m_store.Flush();
+}
+
+bool CSettingsKey::Open(std::string_view path, SettingsAccess access) {
+    m_path = std::string(path);
+    m_access = access;
+    // A path must fit on one key line of the file.
+    m_open = !HasControlBytes(path) && Trim(path) == path;
+    if (m_open && access == SettingsAccess::kReadWrite && !m_path.empty()) m_store.CreateKey(m_path);
+    return m_open;
+}
+
+void CSettingsKey::Enter(std::string_view name) {
+    if (name.empty()) return;
+    const std::string path = m_path.empty() ? std::string(name) : m_path + "\\" + std::string(name);
+    Open(path, m_access);
+}
+
+void CSettingsKey::Leave() {
+    const std::size_t cut = m_path.rfind('\\');
+    const std::string path = cut == std::string::npos ? std::string() : m_path.substr(0, cut);
+    Open(path, m_access);
+}
+
+uint32_t CSettingsKey::ReadNumber(std::string_view name, uint32_t defaultValue) const {
+    if (!m_open) return defaultValue;
+    const auto value = m_store.Get(m_path, name);
+    if (!value || value->type != SettingsValue::kNumber || value->data.size() != 4) return defaultValue;
+    return GetLe32(reinterpret_cast<const uint8_t*>(value->data.data()));
+}
+
+std::optional<std::size_t> CSettingsKey::ReadBytes(std::string_view name, uint8_t* buffer, std::size_t size) const {
+    if (!m_open) return std::nullopt;
+    const auto value = m_store.Get(m_path, name);
+    if (!value || value->type != SettingsValue::kBytes || value->data.size() > size) return std::nullopt;
+    if (!value->data.empty()) std::memcpy(buffer, value->data.data(), value->data.size());
+    return value->data.size();
+}
+
+std::string CSettingsKey::ReadString(std::string_view name, std::string_view defaultValue) const {
+    if (!m_open) return std::string(defaultValue);
+    const auto value = m_store.Get(m_path, name);
+    if (!value || value->type != SettingsValue::kString) return std::string(defaultValue);
+    // The stored length counts the terminating zero.
+    const std::string text = value->data.substr(0, value->data.find('\0'));
+    if (text.size() + 1 > kMaxStringBytes) return std::string(defaultValue);
+    return text;
+}
+
+void CSettingsKey::WriteNumber(std::string_view name, uint32_t value) {
+    if (!m_open || m_access != SettingsAccess::kReadWrite) return;
+    SettingsValue v{SettingsValue::kNumber, std::string(4, '\0')};
+    PutLe32(reinterpret_cast<uint8_t*>(v.data.data()), value);
+    m_store.Set(m_path, name, std::move(v));
+    m_written = true;
+}
+
+void CSettingsKey::WriteBytes(std::string_view name, const uint8_t* bytes, std::size_t size) {
+    if (!m_open || m_access != SettingsAccess::kReadWrite) return;
+    m_store.Set(m_path, name, SettingsValue{SettingsValue::kBytes, std::string(reinterpret_cast<const char*>(bytes), size)});
+    m_written = true;
+}
+
+void CSettingsKey::WriteString(std::string_view name, std::string_view text) {
+    if (!m_open || m_access != SettingsAccess::kReadWrite) return;
+    // A string ends at its first zero byte, as the store keeps it.
+    m_store.Set(m_path, name, SettingsValue{SettingsValue::kString, std::string(text.substr(0, text.find('\0')))});
+    m_written = true;
+}
+
+}  // namespace vexlo
