@@ -78,39 +78,37 @@ bool CalcState::CloseInstruction(bool resetWindow) {
     return true;
 }
 
+namespace {
+
+// The comparison of a conditional test by its key: 0 x!=y, 1 x<=y, 2 x<0,
+// 3 x>y, 18 x>0, 19 x=0, 20 x=y, 21 x!=0.
+template <typename T>
+bool Compare(int which, T x, T y) {
+    switch (which) {
+        case 0: return x != y;
+        case 1: return x <= y;
+        case 2: return x < 0;
+        case 3: return x > y;
+        case 18: return x > 0;
+        case 19: return x == 0;
+        case 20: return x == y;
+        case 21: return x != 0;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 // Conditional tests: integer modes compare sign-extended words as signed
 // numbers in every complement mode; FLOAT compares the float values.
 bool CalcState::Test(int which) {
-    bool result = false;
+    bool result;
     if (m_mode == kModeFloat || m_mode == kModeMantissa) {
         EndEntry();
-        const double x = GetFloat(m_stack[0].m_value);
-        const double y = GetFloat(m_stack[1].m_value);
-        switch (which) {
-            case 0: result = x != y; break;
-            case 1: result = x <= y; break;
-            case 2: result = x < 0; break;
-            case 3: result = x > y; break;
-            case 18: result = x > 0; break;
-            case 19: result = x == 0; break;
-            case 20: result = x == y; break;
-            case 21: result = x != 0; break;
-            default: break;
-        }
+        result = Compare(which, GetFloat(m_stack[0].m_value), GetFloat(m_stack[1].m_value));
     } else {
-        const int64_t x = static_cast<int64_t>(SignExtend(m_stack[0].m_value));
-        const int64_t y = static_cast<int64_t>(SignExtend(m_stack[1].m_value));
-        switch (which) {
-            case 0: result = x != y; break;
-            case 1: result = x <= y; break;
-            case 2: result = x < 0; break;
-            case 3: result = x > y; break;
-            case 18: result = x > 0; break;
-            case 19: result = x == 0; break;
-            case 20: result = x == y; break;
-            case 21: result = x != 0; break;
-            default: break;
-        }
+        result = Compare(which, static_cast<int64_t>(SignExtend(m_stack[0].m_value)),
+                         static_cast<int64_t>(SignExtend(m_stack[1].m_value)));
     }
     m_program.m_doNext = result;
     return CloseInstruction(false);
