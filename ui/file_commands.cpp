@@ -38,41 +38,31 @@ public:
 
 }  // namespace
 
-void CVexloDlg::LoadProgramCommand() {
-    if (!IsOperable()) return;
-    FileDialogRequest request{QStringLiteral("Load Program"), QString::fromStdString(m_windowSettings.programsFolder),
-                              ProgramFilters(), m_programFilter, QStringLiteral("vxl")};
-    const FileDialogAnswer answer = Prompts().OpenFile(this, request);
-    if (answer.path.isEmpty()) return;
-    repaint();
-    m_windowSettings.programsFolder = FolderOf(answer.path);
-    m_programFilter = answer.filterIndex == kListingFilter ? kListingFilter : kBinaryFilter;
-    StorageResult result;
-    {
-        CWaitCursor wait;
-        std::lock_guard lock(m_state.m_lock);
-        result = m_programFilter == kListingFilter ? ReadProgramListing(m_state, ToPath(answer.path))
-                                                   : ReadProgramBinary(m_state, ToPath(answer.path));
-    }
-    if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
-}
+void CVexloDlg::LoadProgramCommand() { ProgramFileCommand(false); }
 
-void CVexloDlg::SaveProgramCommand() {
+void CVexloDlg::SaveProgramCommand() { ProgramFileCommand(true); }
+
+// Load or save the program: the binary form or a listing, by the chosen filter.
+void CVexloDlg::ProgramFileCommand(bool save) {
     if (!IsOperable()) return;
-    FileDialogRequest request{QStringLiteral("Save Program"), QString::fromStdString(m_windowSettings.programsFolder),
-                              ProgramFilters(), m_programFilter, QStringLiteral("vxl")};
-    const FileDialogAnswer answer = Prompts().SaveFile(this, request);
+    FileDialogRequest request{save ? QStringLiteral("Save Program") : QStringLiteral("Load Program"),
+                              QString::fromStdString(m_windowSettings.programsFolder), ProgramFilters(),
+                              m_programFilter, QStringLiteral("vxl")};
+    const FileDialogAnswer answer = save ? Prompts().SaveFile(this, request) : Prompts().OpenFile(this, request);
     if (answer.path.isEmpty()) return;
     repaint();
     m_windowSettings.programsFolder = FolderOf(answer.path);
     m_programFilter = answer.filterIndex == kListingFilter ? kListingFilter : kBinaryFilter;
+    const bool listing = m_programFilter == kListingFilter;
+    const std::filesystem::path path = ToPath(answer.path);
     StorageResult result;
     {
         CWaitCursor wait;
         std::lock_guard lock(m_state.m_lock);
-        const std::filesystem::path path = ToPath(answer.path);
-        result = m_programFilter == kListingFilter ? WriteProgramListing(m_state, path, FileTitle(path))
-                                                   : WriteProgramBinary(m_state, path);
+        if (save)
+            result = listing ? WriteProgramListing(m_state, path, FileTitle(path)) : WriteProgramBinary(m_state, path);
+        else
+            result = listing ? ReadProgramListing(m_state, path) : ReadProgramBinary(m_state, path);
     }
     if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
 }

@@ -101,6 +101,7 @@ public:
     void RunCommand(int command);
     void LoadProgramCommand();
     void SaveProgramCommand();
+    void ProgramFileCommand(bool save);
     void ImportStateCommand();
     void ExportStateCommand();
 
