@@ -1,8 +1,9 @@
-// A headless calculator for benchmarks: the engine with the LCD's display
-// text model, so every key pays for the display text rebuild as it does in
-// the application, but with no timers (nothing is drawn, nothing waits).
-// A running program's keys are performed on the runner thread under the
-// state's lock.
+// A headless calculator for benchmarks, set up as the real hosts are: the
+// engine with the LCD's display text model and a running timer service
+// (the 100 ms blank after each key, the running blink and the timed
+// displays are armed and fire as in the application). Nothing is drawn.
+// Keys are pressed under the state's lock; a running program's lines are
+// performed by the runner thread itself.
 #pragma once
 
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "display/lcd_model.h"
+#include "display/schedule_thread.h"
 #include "engine/calc_state.h"
 #include "engine/key_tokens.h"
 
@@ -17,19 +19,23 @@ namespace vexlo::bench {
 
 class CBenchHost final : public ICalcHost, public ILcdOwner {
 public:
-    CBenchHost() : state(nullptr), lcd(state, nullptr, *this) {
+    CBenchHost() : state(nullptr), lcd(state, &timers, *this) {
         state.SetHost(this);
+        timers.Start();
         std::lock_guard lk(state.m_lock);
         state.PressOn();
     }
     ~CBenchHost() override {
         state.Shutdown();
+        // No timer callback may outlive the LCD model.
+        timers.Stop();
         state.SetHost(nullptr);
     }
     CBenchHost(const CBenchHost&) = delete;
     CBenchHost& operator=(const CBenchHost&) = delete;
 
     CalcState state;
+    CScheduleThread timers;
     CLcdModel lcd;
 
     void Press(const std::vector<int>& keys) {
@@ -51,14 +57,10 @@ public:
     void SetWindow(int n) override { lcd.SetWindow(n); }
     void ScrollWindow(int delta) override { lcd.ScrollWindow(delta); }
     void StartBlanking() override { lcd.StartBlanking(); }
-    void Schedule(int, int) override {}
+    void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
     bool IsKeyDown(int) override { return false; }
     void RefreshViews(unsigned, int, int) override {}
-    bool PerformKeyAndWait(int keyIndex) override {
-        std::lock_guard lk(state.m_lock);
-        state.PerformKey(keyIndex);
-        return true;
-    }
+    bool RunLineExecuted(int, int) override { return true; }
     void PostCommand(int) override {}
     void RunStateChanged(bool) override {}
     // ILcdOwner

@@ -18,15 +18,6 @@ constexpr Milliseconds kTimerWait{10000};
 // The longest single wait for a run; the deadline is checked in between.
 constexpr Milliseconds kRunWaitSlice{1000};
 
-// How many keys the runner replays for an instruction row: its key codes up
-// to the first code that names no key (the runner ends the line there).
-int ReplayedKeyCount(int row) {
-    const InstructionRow& r = InstructionAt(row);
-    int count = 0;
-    while (count < r.keyCount && KeyIndexOf(r.keys[count]) >= 0) ++count;
-    return count;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ CTrackedTimers
@@ -44,6 +35,7 @@ bool CTrackedTimers::AddTimer(int id, IScheduleClient* client, int periodMs, int
             it->second.dueTick = due;   // a re-arm never fires earlier
         }
     }
+    if (!m_service.IsStarted()) m_service.Start();
     if (m_service.AddTimer(id, this, periodMs, outId)) return true;
     if (added) {
         std::lock_guard lk(m_lock);
@@ -73,19 +65,22 @@ void CTrackedTimers::OnScheduleTimer(int id, int key) {
     m_changed.notify_all();
 }
 
+bool CTrackedTimers::Idle(std::initializer_list<int> ids) const {
+    if (m_callbacksRunning > 0) return false;
+    return std::none_of(ids.begin(), ids.end(), [&](int id) { return m_pending.count(id) != 0; });
+}
+
 bool CTrackedTimers::WaitUntilIdle(std::initializer_list<int> ids, std::chrono::milliseconds timeout) {
     std::unique_lock lk(m_lock);
-    return m_changed.wait_for(lk, timeout, [&] {
-        if (m_callbacksRunning > 0) return false;
-        return std::none_of(ids.begin(), ids.end(), [&](int id) { return m_pending.count(id) != 0; });
-    });
+    if (Idle(ids)) return true;
+    return m_changed.wait_for(lk, timeout, [&] { return Idle(ids); });
 }
 
 // ------------------------------------------------------------------ CCliHost
 
 CCliHost::CCliHost() : m_timers(m_service), m_state(nullptr), m_lcd(m_state, &m_timers, *this) {
+    m_lcd.SetBlanking(false);
     m_state.SetHost(this);
-    m_service.Start();
 }
 
 CCliHost::~CCliHost() {
@@ -110,11 +105,13 @@ void CCliHost::SetWindowEnd(int windowEnd) {
 }
 
 bool CCliHost::Press(int keyIndex, std::chrono::milliseconds maxRun) {
+    bool runGoing;
     {
         std::lock_guard lk(m_state.m_lock);
         m_state.PerformKey(keyIndex);
+        runGoing = m_state.m_program.m_eventExists;
     }
-    const bool ended = WaitForRun(maxRun);
+    const bool ended = !runGoing || WaitForRun(maxRun);
     Drain(false);
     return ended;
 }
@@ -174,18 +171,8 @@ bool CCliHost::RunPostedCommands() {
     return !commands.empty();
 }
 
-bool CCliHost::PerformKeyAndWait(int keyIndex) {
-    // The main thread is waiting for the run to end, so the key is handled
-    // here, on the runner's thread, under the lock, as the owner would.
-    std::lock_guard lk(m_state.m_lock);
-    if (m_lineKeysLeft == 0) {
-        const CProgEntry& p = m_state.m_program;
-        m_traceLine = p.m_line;
-        m_traceRow = p.m_line >= 0 && p.m_line < kProgramLines ? p.m_code[p.m_line] : 0;
-        m_lineKeysLeft = std::max(1, ReplayedKeyCount(m_traceRow));
-    }
-    m_state.PerformKey(keyIndex);
-    if (--m_lineKeysLeft == 0 && m_lineObserver) m_lineObserver(m_state, m_traceLine, m_traceRow);
+bool CCliHost::RunLineExecuted(int line, int row) {
+    if (m_lineObserver) m_lineObserver(m_state, line, row);
     return true;
 }
 
@@ -194,9 +181,5 @@ void CCliHost::PostCommand(int command) {
     m_commands.push_back(command);
 }
 
-void CCliHost::RunStateChanged(bool running) {
-    // Always called under the state's lock. A new run starts a new line.
-    if (running) m_lineKeysLeft = 0;
-}
 
 }  // namespace vexlo::cli

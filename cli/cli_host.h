@@ -5,10 +5,13 @@
 // state's lock and then waits for everything the key set going: a program
 // run (the same runner thread and code as in the desktop app), the single
 // step that SST performs when the key comes up, and, on request, the end of
-// a timed display. While a run is going the main thread only waits, so the
-// keys the runner replays are performed at once on the runner's own thread,
-// under the state's lock, instead of being handed across; what the
-// calculator does with them is the same.
+// a timed display.
+//
+// A shell sees the display only when the keys are done, so the LCD neither
+// blanks after an operation nor blinks while running, and the timer thread
+// starts only when a timer that changes what the calculator does is armed
+// (a timed display, SST or back step held): plain keys start no thread and
+// read no clock.
 #pragma once
 
 #include <chrono>
@@ -29,7 +32,8 @@ namespace vexlo::cli {
 // The timer service in front of a CScheduleThread that also knows which
 // timer ids are still to fire, so the tool can wait for the LCD's timed
 // behaviour to come to rest. It mirrors the service's rule for re-arming (a
-// pending timer fires at the later of its old and its new due time).
+// pending timer fires at the later of its old and its new due time). The
+// service is started with the first timer armed.
 class CTrackedTimers final : public ITimerService, private IScheduleClient {
 public:
     explicit CTrackedTimers(CScheduleThread& service) : m_service(service) {}
@@ -38,11 +42,13 @@ public:
 
     // Waits until none of these timers is pending and no callback is
     // running; false when the time-out passed first. Never call it while
-    // holding a lock the callbacks take.
+    // holding a lock the callbacks take. Reads no clock when nothing is
+    // pending.
     bool WaitUntilIdle(std::initializer_list<int> ids, std::chrono::milliseconds timeout);
 
 private:
     void OnScheduleTimer(int id, int key) override;
+    bool Idle(std::initializer_list<int> ids) const;   // under m_lock
 
     struct Pending {
         IScheduleClient* client = nullptr;
@@ -57,7 +63,7 @@ private:
 
 class CCliHost final : public ICalcHost, public ILcdOwner {
 public:
-    // Called under the state's lock after a program line has been executed
+    // Called under the state's lock after a program line has been performed
     // by a run or by SST: the line and the instruction row it held.
     using LineObserver = std::function<void(const CalcState& state, int line, int row)>;
 
@@ -96,9 +102,9 @@ public:
     void Schedule(int timerId, int periodMs) override { m_lcd.Schedule(timerId, periodMs); }
     bool IsKeyDown(int) override { return false; }   // keys are tapped: down, then up
     void RefreshViews(unsigned, int, int) override {}
-    bool PerformKeyAndWait(int keyIndex) override;
+    bool RunLineExecuted(int line, int row) override;
     void PostCommand(int command) override;
-    void RunStateChanged(bool running) override;
+    void RunStateChanged(bool) override {}
 
     // ILcdOwner
     void Repaint() override {}
@@ -121,11 +127,6 @@ private:
 
     std::mutex m_commandLock;
     std::deque<int> m_commands;
-
-    // The program line whose keys the runner is replaying (state lock).
-    int m_lineKeysLeft = 0;
-    int m_traceLine = 0;
-    int m_traceRow = 0;
 };
 
 }  // namespace vexlo::cli

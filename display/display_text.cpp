@@ -37,7 +37,7 @@ std::string SignedDecimal(int64_t v) {
 
 // ------------------------------------------------------------------ updates
 
-bool CDisplayText::Update(DisplayUpdate kind, CalcState& s) {
+bool CDisplayText::Update(DisplayUpdate kind, const CalcState& s) {
     const bool entryDone = s.m_entryDone;
     switch (kind) {
         case DisplayUpdate::ShowX: text = BuildXText(s); break;
@@ -122,22 +122,52 @@ void CDisplayText::ToggleSeparators(CalcState& s) {
 
 // ------------------------------------------------------------------ X text
 
-std::string CDisplayText::IntegerNumberText(const CalcState& s, uint64_t v) {
-    switch (s.m_mode) {
-        case kModeHex: return ToBase(v & s.m_wordMask, 16);
-        case kModeOct: return ToBase(v & s.m_wordMask, 8);
-        case kModeBin: return ToBase(v & s.m_wordMask, 2);
+XTextInputs XTextInputs::Of(const CalcState& s) {
+    XTextInputs in;
+    in.x = s.m_stack[0].m_value;
+    in.wordMask = s.m_wordMask;
+    in.mode = s.m_mode;
+    in.complement = s.m_complement;
+    in.wordSize = s.m_wordSize;
+    in.floatDigits = s.m_floatDigits;
+    in.floatSci = s.m_floatSci;
+    in.floatActive = s.m_floatActive;
+    in.leadingZeros = s.TestFlag(kFlagLeadingZeros);
+    in.point = s.m_pointChar;
+    in.separator = s.m_separatorChar;
+    return in;
+}
+
+namespace {
+
+// The integer number text of v: no window, no letter.
+std::string IntegerText(const XTextInputs& in, uint64_t v) {
+    switch (in.mode) {
+        case kModeHex: return ToBase(v & in.wordMask, 16);
+        case kModeOct: return ToBase(v & in.wordMask, 8);
+        case kModeBin: return ToBase(v & in.wordMask, 2);
         default: break;
     }
-    if (s.m_complement == kUnsigned) return std::to_string(v & s.m_wordMask);
-    const uint64_t ext = s.SignExtend(v);
-    if (s.m_complement == kOnesComplement) {
+    if (in.complement == kUnsigned) return std::to_string(v & in.wordMask);
+    // Sign-extended from the word size, from either held form.
+    const uint64_t half = in.wordMask >> 1;
+    const uint64_t ext = v > half ? (v | ~half) : v;
+    if (in.complement == kOnesComplement) {
         if (ext == ~uint64_t{0}) return "-0";
         int64_t sv = static_cast<int64_t>(ext);
         if (sv < 0) sv += 1;
         return SignedDecimal(sv);
     }
     return SignedDecimal(static_cast<int64_t>(ext));
+}
+
+// A float register word as a value: 0 while the cells hold integers.
+double FloatValue(const XTextInputs& in, uint64_t word) { return in.floatActive ? DecodeFloat(word) : 0.0; }
+
+}  // namespace
+
+std::string CDisplayText::IntegerNumberText(const CalcState& s, uint64_t v) {
+    return IntegerText(XTextInputs::Of(s), v);
 }
 
 std::string CDisplayText::WindowText(const std::string& number, int minDigits, char letter,
@@ -156,37 +186,35 @@ std::string CDisplayText::WindowText(const std::string& number, int minDigits, c
     return out;
 }
 
-std::string CDisplayText::BuildXText(CalcState& s) const {
-    switch (s.m_mode) {
+std::string CDisplayText::BuildXText(const CalcState& s) const {
+    // A float being keyed shows as it is typed.
+    if (s.m_mode == kModeFloat && !s.m_entryDone) return s.EntryDisplayText();
+    return BuildXText(XTextInputs::Of(s), windowEnd);
+}
+
+std::string CDisplayText::BuildXText(const XTextInputs& in, int windowEnd) {
+    switch (in.mode) {
         case kModeHex:
         case kModeOct:
         case kModeBin:
         case kModeDec: {
-            if (s.IsDecSigned())
-                s.ExtendStack();
-            else
-                s.MaskStack();
-            const uint64_t v = s.m_stack[0].m_value;
-            const bool zeros = s.TestFlag(kFlagLeadingZeros);
             int minDigits = 0;
             char letter = 'D';
-            if (s.m_mode == kModeHex) {
-                minDigits = zeros ? (s.m_wordSize + 3) / 4 : 0;
+            if (in.mode == kModeHex) {
+                minDigits = in.leadingZeros ? (in.wordSize + 3) / 4 : 0;
                 letter = 'H';
-            } else if (s.m_mode == kModeOct) {
-                minDigits = zeros ? (s.m_wordSize + 2) / 3 : 0;
+            } else if (in.mode == kModeOct) {
+                minDigits = in.leadingZeros ? (in.wordSize + 2) / 3 : 0;
                 letter = 'O';
-            } else if (s.m_mode == kModeBin) {
-                minDigits = zeros ? s.m_wordSize : 0;
+            } else if (in.mode == kModeBin) {
+                minDigits = in.leadingZeros ? in.wordSize : 0;
                 letter = 'B';
             }
-            return WindowText(IntegerNumberText(s, v), minDigits, letter, windowEnd);
+            return WindowText(IntegerText(in, in.x), minDigits, letter, windowEnd);
         }
         case kModeFloat:
-            if (!s.m_entryDone) return s.EntryDisplayText();
-            return FloatText(s.GetFloat(s.m_stack[0].m_value), s.m_floatDigits, s.m_floatSci,
-                             s.m_pointChar, s.m_separatorChar);
-        case kModeMantissa: return MantissaText(s.GetFloat(s.m_stack[0].m_value));
+            return FloatText(FloatValue(in, in.x), in.floatDigits, in.floatSci, in.point, in.separator);
+        case kModeMantissa: return MantissaText(FloatValue(in, in.x));
         default: return {};
     }
 }

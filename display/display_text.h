@@ -5,11 +5,15 @@
 // lights the separate minus sign instead of a cell. The base letters are
 // written "H", "D", "O", "B" (the LCD shows them in lower case).
 //
+// Building a text only reads the calculator state: showing never changes it.
+// (The stack is put in its held form by the engine when it asks for X.)
+//
 // CDisplayText is not thread-safe by itself: CLcdModel owns one and
 // serializes every access with its lock.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/host.h"
@@ -29,6 +33,25 @@ inline constexpr const char* kAnnunciatorNames[kAnnunciatorCount] = {
 
 constexpr int kDisplayCells = 10;
 
+// Everything the X text of an integer or floating-point mode is built from
+// (not a number being keyed in FLOAT mode, whose text is the entry's own).
+// Small enough to copy per operation where a text nobody sees is put off.
+struct XTextInputs {
+    uint64_t x = 0;
+    uint64_t wordMask = 0;
+    int mode = 0;
+    int complement = 0;
+    int wordSize = 0;
+    int floatDigits = 0;
+    bool floatSci = false;
+    bool floatActive = false;
+    bool leadingZeros = false;
+    char point = '.';
+    char separator = ',';
+
+    static XTextInputs Of(const CalcState& s);
+};
+
 class CDisplayText {
 public:
     std::string text;
@@ -42,7 +65,7 @@ public:
 
     // Performs one update and recomputes the annunciators. Returns true when
     // the caller must blank the display for 100 ms (visible is then false).
-    bool Update(DisplayUpdate kind, CalcState& s);
+    bool Update(DisplayUpdate kind, const CalcState& s);
     void SetWindow(int n);
     void ScrollWindow(int delta);
     // Exchange point and separator characters, reset the window, show X.
@@ -50,7 +73,9 @@ public:
     void RecomputeAnnunciators(const CalcState& s);
 
     // Text builders.
-    std::string BuildXText(CalcState& s) const;
+    std::string BuildXText(const CalcState& s) const;
+    // The X text from its inputs, in the window ending at windowEnd.
+    static std::string BuildXText(const XTextInputs& in, int windowEnd);
     static std::string IntegerNumberText(const CalcState& s, uint64_t v);  // no window, no letter
     static std::string WindowText(const std::string& number, int minDigits, char letter, int windowEnd);
     static std::string FloatText(double x, int digits, bool scientific, char point, char separator);

@@ -5,7 +5,15 @@
 // and only draw what Read() returns.
 //
 // Lock order: the state's lock (CalcState::m_lock) is always taken before
-// the display lock, never after it.
+// the display lock, never after it. Update, SetWindow and ScrollWindow are
+// called with the state's lock held (the engine's display requests, the
+// timer callbacks); the running flag of the display text changes only under
+// both locks.
+//
+// While a program runs, the LCD shows " RUNNING  " and nothing else: an X
+// text asked for then is not built, only its inputs are kept, and the views
+// and the window are not told. The text is built when something shows it:
+// the end of the run, a pause, a timed display or an error in the run.
 #pragma once
 
 #include <array>
@@ -40,15 +48,26 @@ public:
     // blank after its first blank, as on a machine without a timer thread).
     CLcdModel(CalcState& state, ITimerService* timers, ILcdOwner& owner);
 
-    // The display requests of the engine (ICalcHost forwards them here).
+    // A display nobody watches change (a shell prints it once the keys are
+    // done): no 100 ms blank after an operation and no running blink, so
+    // those two timers are never armed. The other timers change what the
+    // calculator does and stay. Call before the first update.
+    void SetBlanking(bool on) { m_blanking = on; }
+
+    // The display requests of the engine (ICalcHost forwards them here),
+    // under the state's lock. StartRunning and StopRunning refresh no view:
+    // the runner does that once when it takes the running display down.
     void Update(DisplayUpdate kind);
     void SetWindow(int n);
     void ScrollWindow(int delta);
     void StartBlanking();
     void Schedule(int timerId, int periodMs);
+    // Exchange the point and separator characters and show X (a menu
+    // command; takes the state's lock itself).
     void ToggleSeparators();
 
-    // What to draw, read under the display lock.
+    // What to draw, read under the display lock. While running: the running
+    // text and no annunciators.
     struct Snapshot {
         std::string text;         // runningText while running, else text
         bool visible = true;
@@ -56,7 +75,8 @@ public:
         std::array<bool, kAnnunciatorCount> annunciators{};
     };
     Snapshot Read() const;
-    // A copy of the whole display text model (tests, views).
+    // A copy of the whole display text model, a text put off while running
+    // included (tests, views). Takes the state's lock.
     CDisplayText Copy() const;
 
     // IScheduleClient: timer callbacks, on the timer thread.
@@ -64,12 +84,22 @@ public:
 
 private:
     bool HeldKeyDown();   // under the state lock
+    // The flash end and the running blink: the display lock only.
+    void OnDisplayTimer(int id);
+    // Under both locks: build an X text that was put off into the display.
+    void BuildDeferredX();
+
     CalcState& m_state;
     ITimerService* m_timers;
     ILcdOwner& m_owner;
+    bool m_blanking = true;
     mutable std::mutex m_displayLock;
     CDisplayText m_display;
     bool m_blinkPhase = false;
+    // An X text asked for while running, kept as its inputs; guarded by the
+    // state's lock (every writer and reader holds it).
+    bool m_xDeferred = false;
+    XTextInputs m_deferredX;
 };
 
 }  // namespace vexlo

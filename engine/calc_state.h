@@ -19,14 +19,13 @@
 #include <string>
 #include <thread>
 
+#include "engine/decoded_program.h"
 #include "engine/host.h"
 #include "engine/keys.h"
 
 namespace vexlo {
 
 constexpr int kRegisterPoolSize = 406;
-constexpr int kProgramLines = 204;      // lines 000 to 203
-constexpr int kMaxLastLine = 203;
 constexpr int kReturnLevels = 4;
 
 // Number modes (stored in files as these numbers).
@@ -133,6 +132,19 @@ public:
     bool m_waitDisplay = false;
     int m_returnDepth = 0;                    // 0..4
     std::array<uint8_t, kReturnLevels + 1> m_returnLines{};  // [0] always 0
+
+    // The program as a run decodes it (decoded_program.h); renewed when a
+    // run starts on a program that has changed.
+    CDecodedProgram m_decoded;
+    // Runs perform every line by its keys, never from the decoded form: the
+    // reference the decoded form is checked against.
+    bool m_keyReplay = false;
+    // While the running text covers the display, view refreshes are
+    // gathered here and asked for once when it goes.
+    bool m_viewsDeferred = false;
+    unsigned m_deferredViews = 0;
+    int m_deferredRegister = -1;
+    int m_deferredLine = -1;
 };
 
 class CalcState {
@@ -220,14 +232,29 @@ public:
     bool IsIntegerMode() const { return m_mode >= kModeBin && m_mode <= kModeHex; }
     bool IsFloatMode() const { return m_mode == kModeFloat || m_mode == kModeMantissa; }
     bool IsDecSigned() const { return m_mode == kModeDec && m_complement != kUnsigned; }
-    // Display shortcuts (forwarded to the host).
-    void Update(DisplayUpdate kind) { m_host->Update(kind); }
+    // Display requests (forwarded to the host). A request to show X first
+    // puts the stack in the held form of the mode, which the views read.
+    void Update(DisplayUpdate kind) {
+        PrepareDisplay(kind);
+        m_host->Update(kind);
+    }
     // Refresh the display: the program line in program mode, X otherwise.
-    void Refresh() {
-        m_host->Update(m_programMode ? DisplayUpdate::ShowProgramLine : DisplayUpdate::ShowX);
+    void Refresh() { Update(m_programMode ? DisplayUpdate::ShowProgramLine : DisplayUpdate::ShowX); }
+    // What the calculator does before X is shown: in an integer mode X, Y,
+    // Z, T and LastX go to the mode's held form. The LCD calls it itself
+    // for the X it shows when a timed display ends.
+    void PrepareDisplay(DisplayUpdate kind) {
+        if ((kind == DisplayUpdate::ShowX || kind == DisplayUpdate::SaveAndShowX) && IsIntegerMode())
+            HoldStack();
     }
     void ResetWindow() { m_host->SetWindow(0); }
+    // Ask the views to refresh; while a run's running text shows, the
+    // request waits for it to go.
     void RefreshViews(unsigned views, int reg = -1, int line = -1) {
+        if (m_program.m_viewsDeferred) {
+            DeferViews(views, reg, line);
+            return;
+        }
         m_host->RefreshViews(views, reg, line);
     }
 
@@ -277,6 +304,9 @@ public:
     uint64_t SignExtend(uint64_t v) const;
     void MaskStack();
     void ExtendStack();
+    // The held form of the current integer mode: extended in DEC with a
+    // signed complement, masked otherwise.
+    void HoldStack();
     void NormaliseX();
     bool TestFlag(int k) const;
     void SetFlag(int k);
@@ -394,6 +424,7 @@ public:
     void RequestStop();
     bool CallLabel(int labelKeyIndex);
     bool Return();
+    // The line at m_line by its keys, on the calling thread (SST).
     void ExecuteLine();
     void SingleStep();
     void ExecuteStep();
@@ -412,6 +443,14 @@ public:
 
 private:
     void RunnerLoop();
+    // One line of a run: from its decoded form when the calculator stands
+    // where a completed instruction leaves it, else by its keys (run_lines.cpp).
+    void PerformRunLine();
+    bool ReadyForDecodedLine() const;
+    void PerformLineKeys(int row);
+    // The running text goes up (views wait) or down (views refreshed once).
+    void ShowRunning(bool on);
+    void DeferViews(unsigned views, int reg, int line);
 
     ICalcHost* m_host;
     CNullHost m_nullHost;

@@ -127,12 +127,7 @@ void CalcState::RestoreSavedMode() {
     m_savedMode = 0;
     // The stack goes back to the restored mode's held form, as on any mode
     // change (the display may show a program line, which does not do it).
-    if (!m_floatActive) {
-        if (IsDecSigned())
-            ExtendStack();
-        else
-            MaskStack();
-    }
+    if (!m_floatActive) HoldStack();
     RefreshViews(kViewRegisters);
 }
 
@@ -146,10 +141,7 @@ bool CalcState::ShowBase(int mode, int keyIndex) {
     m_floatActive = false;
     m_mode = mode;
     RefreshViews(kViewRegisters);
-    if (mode == kModeDec && m_complement != kUnsigned)
-        ExtendStack();
-    else
-        MaskStack();
+    HoldStack();
     ResetWindow();
     Refresh();
     EndEntry();

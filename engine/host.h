@@ -83,16 +83,19 @@ public:
     // --- Views -------------------------------------------------------------
     // Ask the open views (ViewMask bits) to refresh; selectRegister >= 0 asks
     // the register view to select that register, selectLine >= 0 asks the
-    // program view to select that line. Owner or timer thread; never blocks.
+    // program view to select that line. Owner, timer or runner thread; never
+    // blocks. While a run's running text shows, the engine gathers these and
+    // asks once, when the run stops or pauses.
     virtual void RefreshViews(unsigned views, int selectRegister = -1, int selectLine = -1) = 0;
 
     // --- Program runner ----------------------------------------------------
-    // Called on the runner thread: perform this key (a key index 0..38, run
-    // through CalcState::PerformKey) on the owner thread, under the state's
-    // lock, and return only when it has been handled. The runner holds
-    // no lock while it calls this. Returns false when the key could not be
-    // delivered (the host is shutting down); the runner then stops.
-    virtual bool PerformKeyAndWait(int keyIndex) = 0;
+    // Called on the runner thread after each program line a run performed
+    // (line: its number; row: the instruction row it holds), under the
+    // state's lock, before the pointer moves on. The runner performs the
+    // lines itself; this only tells the host (a trace, a test's checks).
+    // Returns false to end the run there, with the pointer on this line
+    // (the host is going away). Never blocks, never waits for another thread.
+    virtual bool RunLineExecuted(int line, int row) = 0;
     // Queue an owner command (OwnerCommand) to run later on the owner thread,
     // under the state's lock. Called from the timer thread. Never blocks.
     virtual void PostCommand(int command) = 0;
@@ -102,8 +105,8 @@ public:
 };
 
 // A host that ignores every request: a calculator state without any
-// surroundings (file tests, conversions). Keys replayed by a runner are
-// refused, so a program cannot run on it.
+// surroundings (file tests, conversions). A run on it ends after its first
+// line.
 class CNullHost final : public ICalcHost {
 public:
     void Update(DisplayUpdate) override {}
@@ -113,7 +116,7 @@ public:
     void Schedule(int, int) override {}
     bool IsKeyDown(int) override { return false; }
     void RefreshViews(unsigned, int, int) override {}
-    bool PerformKeyAndWait(int) override { return false; }
+    bool RunLineExecuted(int, int) override { return false; }
     void PostCommand(int) override {}
     void RunStateChanged(bool) override {}
 };

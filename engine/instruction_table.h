@@ -23,6 +23,10 @@ struct InstructionRow {
     const char* mnemonic;
 };
 
+// Program memory: lines 000 to 203, each holding one row number.
+constexpr int kProgramLines = 204;
+constexpr int kMaxLastLine = 203;
+
 constexpr int kInstructionRows = 247;
 constexpr int kReturnMarkerRow = 246;
 constexpr int kLastInstructionRow = 245;

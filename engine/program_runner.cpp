@@ -1,16 +1,16 @@
 // Program execution: R/S, the runner thread, subroutines, single steps.
 //
-// A program runs by replaying its lines as keystrokes. The runner thread
-// walks the program from the pointer and hands every key of a line to the
-// host, which performs it on the owner thread through the same entry
-// operations as a pressed key, and returns only when the key has been
-// handled. So every instruction still runs where the keypad's keys run; the
-// runner itself only moves the pointer, applies the skip rule, pauses and
-// waits.
+// A program runs as if its lines were keyed. The runner thread walks the
+// program from the pointer and performs each line itself, under the state's
+// lock: from the line's decoded form where the keys' way through the
+// sequencer is known in advance, by its keys otherwise (run_lines.cpp).
+// Either way the same engine operations run, so a line does exactly what
+// its keys do. The window thread is not involved: it only sees the running
+// text, and the display and the views once the run stops or pauses.
 //
-// Locking: the runner takes m_lock only for short stretches (to read the
-// line, to do its bookkeeping, to ask for display changes) and never holds
-// it while a key is being performed or while it sleeps. Its one wait for
+// Locking: the runner holds m_lock for a slice of lines, up to the pause
+// that fast execution makes after every 51st line (or up to each line's
+// delay at normal speed), and never while it sleeps. Its one wait for
 // another thread, the end of a timed display, is a wait on m_event, which
 // releases m_lock. The run flags that other threads test without the lock
 // (m_running, m_stopRequest, m_stepping, m_shutdown) are atomics.
@@ -19,7 +19,6 @@
 // StartRun, WaitForRunEnd or Shutdown (or the state's destructor) joins it:
 // by then the thread has done its last act on the record, which is to mark
 // the wake event gone under m_lock.
-#include <array>
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -43,41 +42,6 @@ constexpr int kShutdownWaitMs = 3000;     // longest wait for the runner when cl
 constexpr int kHeldPollMs = 120;          // SST and back step held in run mode
 
 constexpr int kMaxReturnDepth = kReturnLevels;
-
-// True on a runner thread: a line's keys then go to the owner thread through
-// the host. On the owner thread (single step) they are performed directly.
-thread_local bool t_onRunnerThread = false;
-
-// The keys of one program line as key indices.
-struct LineKeys {
-    int count = 0;
-    std::array<int, 3> keys{};
-};
-
-// A key code that names no key ends the line early.
-LineKeys KeysOfRow(int row) {
-    LineKeys line;
-    const InstructionRow& r = InstructionAt(row);
-    for (int i = 0; i < r.keyCount; ++i) {
-        const int key = KeyIndexOf(r.keys[i]);
-        if (key < 0) break;
-        line.keys[line.count++] = key;
-    }
-    return line;
-}
-
-LineKeys KeysAtPointer(const CProgEntry& p) {
-    const int line = p.m_line;
-    return line >= 0 && line < kProgramLines ? KeysOfRow(p.m_code[line]) : LineKeys{};
-}
-
-// Hand each key to the owner thread and wait for it. False when the host
-// could not deliver a key (it is shutting down).
-bool ReplayThroughHost(ICalcHost& host, const LineKeys& line) {
-    for (int i = 0; i < line.count; ++i)
-        if (!host.PerformKeyAndWait(line.keys[i])) return false;
-    return true;
-}
 
 void SleepUnlocked(StateLock& lock, int ms) {
     lock.unlock();
@@ -183,41 +147,74 @@ void CalcState::Shutdown() {
 
 // ------------------------------------------------------------------- runner
 
+void CalcState::DeferViews(unsigned views, int reg, int line) {
+    CProgEntry& p = m_program;
+    p.m_deferredViews |= views;
+    if (reg >= 0) p.m_deferredRegister = reg;
+    if (line >= 0) p.m_deferredLine = line;
+}
+
+void CalcState::ShowRunning(bool on) {
+    CProgEntry& p = m_program;
+    if (on) {
+        Update(DisplayUpdate::StartRunning);
+        p.m_viewsDeferred = true;
+        return;
+    }
+    // The text and the annunciators come back, and the views catch up
+    // with everything the lines did meanwhile, in one request.
+    Update(DisplayUpdate::StopRunning);
+    p.m_viewsDeferred = false;
+    const unsigned views = p.m_deferredViews | kViewStack;
+    const int reg = p.m_deferredRegister;
+    const int line = p.m_deferredLine;
+    p.m_deferredViews = 0;
+    p.m_deferredRegister = -1;
+    p.m_deferredLine = -1;
+    m_host->RefreshViews(views, reg, line);
+}
+
 void CalcState::RunnerLoop() {
-    t_onRunnerThread = true;
     CProgEntry& p = m_program;
     StateLock lock(m_lock);
-    Update(DisplayUpdate::StartRunning);
+    ShowRunning(true);
     if (!m_fastExecution) SleepUnlocked(lock, kStartDelayMs);
 
     int burst = 0;
+    bool lockWasFree = true;   // another thread may have changed the program
     while (p.m_line <= p.m_lastLine && !p.m_shutdown) {
-        const LineKeys keys = KeysAtPointer(p);
-        lock.unlock();
-        const bool delivered = ReplayThroughHost(Host(), keys);
-        lock.lock();
+        if (lockWasFree) {
+            p.m_decoded.Update(p.m_code, p.m_lastLine);
+            lockWasFree = false;
+        }
+        const int line = p.m_line;
+        const int row = line >= 0 && line < kProgramLines ? p.m_code[static_cast<size_t>(line)] : 0;
+        PerformRunLine();
+        const bool goOn = Host().RunLineExecuted(line, row);
         // An error, or an RTN with nothing to return to, stops the run with
         // the pointer on this line.
-        if (!delivered || m_error != 0 || !p.m_running) break;
+        if (!goOn || m_error != 0 || !p.m_running) break;
 
         ++p.m_line;
         RefreshViews(kViewProgram, -1, p.m_line);
 
         if (p.m_pauseMs > 0) {
             // PSE: X shows for the pause, then " RUNNING  " again.
-            Update(DisplayUpdate::StopRunning);
+            ShowRunning(false);
             SleepUnlocked(lock, p.m_pauseMs);
-            Update(DisplayUpdate::StartRunning);
+            ShowRunning(true);
             p.m_pauseMs = 0;
+            lockWasFree = true;
         }
         if (p.m_waitDisplay) {
             // SHOW, MEM, STATUS or CLEAR PREFIX: let the timed display show
             // until its end wakes us (or a stop, or 3 s pass).
-            Update(DisplayUpdate::StopRunning);
+            ShowRunning(false);
             p.m_event.wait_for(lock, Milliseconds(kDisplayWaitMs), [&p] { return p.m_eventSignalled; });
             p.m_eventSignalled = false;
             p.m_waitDisplay = false;
-            Update(DisplayUpdate::StartRunning);
+            ShowRunning(true);
+            lockWasFree = true;
         }
         if (p.m_running) {
             // A test that came out false skips the next line.
@@ -231,21 +228,28 @@ void CalcState::RunnerLoop() {
 
         if (!m_fastExecution) {
             SleepUnlocked(lock, kLineDelayMs);
+            lockWasFree = true;
         } else if (++burst >= kFastBurstLines) {
+            // The end of a slice: the lock is let go.
             burst = 0;
-            if (!m_noThrottle) SleepUnlocked(lock, kFastBurstSleepMs);
+            if (!m_noThrottle) {
+                SleepUnlocked(lock, kFastBurstSleepMs);
+            } else {
+                lock.unlock();
+                lock.lock();
+            }
+            lockWasFree = true;
         }
     }
 
-    // End of the run. The display text is left as the keys made it (an error
-    // stays shown); only the annunciators come back.
-    Update(DisplayUpdate::StopRunning);
-    Update(DisplayUpdate::Refresh);
+    // End of the run. The display text is left as the lines made it (an
+    // error stays shown); the annunciators and the views come back.
     if (p.m_line > p.m_lastLine) {
         p.m_line = 0;
         RefreshViews(kViewProgram, -1, 0);
         RefreshProgramDisplay();
     }
+    ShowRunning(false);
     Host().RunStateChanged(false);
     p.m_stopRequest = false;
     p.m_running = false;
@@ -257,18 +261,9 @@ void CalcState::RunnerLoop() {
 }
 
 void CalcState::ExecuteLine() {
-    if (t_onRunnerThread) {
-        LineKeys keys;
-        {
-            std::lock_guard lock(m_lock);
-            keys = KeysAtPointer(m_program);
-        }
-        ReplayThroughHost(Host(), keys);
-        return;
-    }
     std::lock_guard lock(m_lock);
-    const LineKeys keys = KeysAtPointer(m_program);
-    for (int i = 0; i < keys.count; ++i) PerformKey(keys.keys[i]);
+    const int line = m_program.m_line;
+    if (line >= 0 && line < kProgramLines) PerformLineKeys(m_program.m_code[static_cast<size_t>(line)]);
 }
 
 // ---------------------------------------------------------------- subroutines

@@ -38,6 +38,13 @@ void CalcState::ExtendStack() {
     extend(m_lastX);
 }
 
+void CalcState::HoldStack() {
+    if (IsDecSigned())
+        ExtendStack();
+    else
+        MaskStack();
+}
+
 void CalcState::NormaliseX() {
     uint64_t& x = X();
     if (IsDecSigned()) {

@@ -3,7 +3,7 @@
 // after every key (see keystroke_harness.h). The first byte sets up the
 // calculator: bit 0 the shared memory pool, bit 1 "Always On".
 //
-// The number of keys pressed, replayed ones included, is printed at exit.
+// The number of keys pressed and program lines run is printed at exit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kMaxActions = 4096;
 
 void PrintKeys() {
-    std::fprintf(stderr, "keystroke fuzzer: %llu keys pressed\n",
+    std::fprintf(stderr, "keystroke fuzzer: %llu keys pressed and program lines run\n",
                  static_cast<unsigned long long>(KeysPressed().load()));
 }
 }  // namespace

@@ -7,11 +7,11 @@
 // fires the LCD's pending timers and runs the commands they post (the end of
 // a timed display, the step of a released SST). Programs run as they do in
 // the application, on a runner thread, in fast execution without the pause
-// every 51 lines; the host stops a run after a fixed number of replayed keys
-// and shortens PSE to nothing, so every run is short.
+// every 51 lines; the host stops a run after a fixed number of lines and
+// shortens PSE to nothing, so every run is short.
 //
-// Rules checked after every key, and after every key a running program
-// replays:
+// Rules checked after every key, and after every line a running program
+// performs:
 //   - line 000 never changes;
 //   - the last line stays at most 203, the pointer within the program, every
 //     line an instruction row and nothing stored beyond the last line;
@@ -46,8 +46,8 @@
 
 namespace vexlo::fuzz {
 
-// Keys pressed so far in this process, the ones a running program replayed
-// included.
+// Keys pressed so far in this process, counting a line a running program
+// performed as one.
 inline std::atomic<uint64_t>& KeysPressed() {
     static std::atomic<uint64_t> count{0};
     return count;
@@ -80,8 +80,8 @@ private:
 
 class CKeystrokeHarness final : public ICalcHost, public ILcdOwner {
 public:
-    // Keys one program run may replay before the host stops delivering them.
-    int runKeyCap = 400;
+    // Lines one program run may perform before the host ends it.
+    int runLineCap = 200;
     // Wait for a run's end in slices of this many ms, firing timers between.
     static constexpr int kRunWaitSliceMs = 1;
 
@@ -182,17 +182,14 @@ public:
     void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
     bool IsKeyDown(int) override { return false; }   // every key is released at once
     void RefreshViews(unsigned, int, int) override {}
-    // The runner's keys are performed on the runner thread under the
-    // state's lock, as the test host does.
-    bool PerformKeyAndWait(int keyIndex) override {
-        if (m_runKeys.fetch_add(1) >= runKeyCap) return false;
-        std::lock_guard lk(state.m_lock);
-        state.PerformKey(keyIndex);
+    // After each line a run performed, on the runner thread under the
+    // state's lock.
+    bool RunLineExecuted(int, int) override {
         KeysPressed().fetch_add(1, std::memory_order_relaxed);
         // PSE would sleep 1.2 s; what it shows is not what is checked here.
         state.m_program.m_pauseMs = 0;
         CheckAll();
-        return true;
+        return ++m_runLines < runLineCap;
     }
     void PostCommand(int command) override {
         std::lock_guard lk(m_commandsLock);
@@ -216,7 +213,7 @@ private:
             FireTimers();
             RunPostedCommands();
         }
-        m_runKeys = 0;
+        m_runLines = 0;
         // A run stopped by RTN with nothing to return to leaves no runner
         // flag behind either way.
         std::lock_guard lk(state.m_lock);
@@ -254,7 +251,7 @@ private:
     }
 
     uint8_t m_lineZero = 0;
-    std::atomic<int> m_runKeys{0};
+    int m_runLines = 0;   // under the state's lock
     std::mutex m_commandsLock;
     std::deque<int> m_commands;
 };

@@ -21,10 +21,10 @@
 using namespace vexlo;
 using namespace vexlo::fuzz;
 
-// Runs of a loaded program are cut short: the keys it replays are the
+// Runs of a loaded program are cut short: what its lines do is the
 // keystroke fuzzer's business; here they only show the load left a program
 // that runs.
-static constexpr int kRunKeyCap = 60;
+static constexpr int kRunLineCap = 30;
 
 namespace {
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     CKeystrokeHarness h(data[0]);
-    h.runKeyCap = kRunKeyCap;
+    h.runLineCap = kRunLineCap;
     const StorageResult result = ReadProgramListing(h.state, scratch.Write(text));
     std::string listing;
     {

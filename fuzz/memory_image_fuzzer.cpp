@@ -22,10 +22,10 @@
 using namespace vexlo;
 using namespace vexlo::fuzz;
 
-// Runs of a loaded program are cut short: the keys it replays are the
+// Runs of a loaded program are cut short: what its lines do is the
 // keystroke fuzzer's business; here they only show the load left a program
 // that runs.
-static constexpr int kRunKeyCap = 60;
+static constexpr int kRunLineCap = 30;
 
 namespace {
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // As at start-up: memory is divided only after the image was restored.
     CKeystrokeHarness h(data[0] & ~1);
-    h.runKeyCap = kRunKeyCap;
+    h.runLineCap = kRunLineCap;
     h.PlayTokens("g R/S g GTO A 1 + GTO A g R/S DEC 1 2 3 STO 5 ENTER 4 CHS");
     bool restored;
     {

@@ -19,10 +19,10 @@
 using namespace vexlo;
 using namespace vexlo::fuzz;
 
-// Runs of a loaded program are cut short: the keys it replays are the
+// Runs of a loaded program are cut short: what its lines do is the
 // keystroke fuzzer's business; here they only show the load left a program
 // that runs.
-static constexpr int kRunKeyCap = 60;
+static constexpr int kRunLineCap = 30;
 
 namespace {
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     CKeystrokeHarness h(data[0]);
-    h.runKeyCap = kRunKeyCap;
+    h.runLineCap = kRunLineCap;
     // A program already in memory, so that "untouched" means something:
     // LBL A, 1, +, GTO A.
     h.PlayTokens("g R/S g GTO A 1 + GTO A g R/S");

@@ -22,10 +22,10 @@
 using namespace vexlo;
 using namespace vexlo::fuzz;
 
-// Runs of a loaded program are cut short: the keys it replays are the
+// Runs of a loaded program are cut short: what its lines do is the
 // keystroke fuzzer's business; here they only show the load left a program
 // that runs.
-static constexpr int kRunKeyCap = 60;
+static constexpr int kRunLineCap = 30;
 
 namespace {
 
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CSettingsStore store{std::filesystem::path()};
     Fill(store, *tree);
     CKeystrokeHarness h(setup & 2);
-    h.runKeyCap = kRunKeyCap;
+    h.runLineCap = kRunLineCap;
     WindowSettings window;
     window.programsFolder = "programs";
     window.statesFolder = "states";

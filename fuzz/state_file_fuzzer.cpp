@@ -28,10 +28,10 @@
 using namespace vexlo;
 using namespace vexlo::fuzz;
 
-// Runs of a loaded program are cut short: the keys it replays are the
+// Runs of a loaded program are cut short: what its lines do is the
 // keystroke fuzzer's business; here they only show the load left a program
 // that runs.
-static constexpr int kRunKeyCap = 60;
+static constexpr int kRunLineCap = 30;
 
 namespace {
 
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     CKeystrokeHarness h(setup);
-    h.runKeyCap = kRunKeyCap;
+    h.runLineCap = kRunLineCap;
     h.PlayTokens("g R/S g GTO A 1 + GTO A g R/S DEC 1 2 3 STO 5 STO . 1 ENTER 4 CHS");
     if (setup & 4) h.PlayTokens("ON");
     int windowEnd = 8;

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenu>
-#include <QThread>
 
 #include "display/schedule_thread.h"
 #include "storage/settings_store.h"
@@ -95,10 +94,9 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
 
 CVexloDlg::~CVexloDlg() {
     m_closing = true;
-    m_replayDone.notify_all();
     if (!m_closed) m_state.Shutdown();
-    // The runner may still be on its way out (PerformKeyAndWait now refuses
-    // every key); it must be gone before the LCD model it reports to.
+    // The runner may still be on its way out (it ends after the line it is
+    // on); it must be gone before the LCD model it reports to.
     for (int round = 0; round < kRunEndRounds; ++round)
         if (m_state.WaitForRunEnd(kRunEndWaitMs)) break;
     // No timer callback may reach the LCD model once it is gone.
@@ -172,52 +170,8 @@ void CVexloDlg::RefreshViews(unsigned views, int selectRegister, int selectLine)
 
 void CVexloDlg::Repaint() { m_viewport->RequestRepaint(); }
 
-bool CVexloDlg::PerformKeyAndWait(int keyIndex) {
-    if (m_closing) return false;
-    if (QThread::currentThread() == thread()) {
-        std::lock_guard lock(m_state.m_lock);
-        m_state.PerformKey(keyIndex);
-        return true;
-    }
-    // Hand the key to the GUI thread and wait until it has been handled, or
-    // until the window closes: a close waits for the runner, so the runner
-    // must not wait for the window then.
-    struct Job {
-        bool started = false;
-        bool done = false;
-        bool abandoned = false;
-    };
-    auto job = std::make_shared<Job>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, job, keyIndex] {
-            {
-                std::lock_guard lk(m_replayLock);
-                if (job->abandoned) return;
-                job->started = true;
-            }
-            {
-                std::lock_guard lock(m_state.m_lock);
-                m_state.PerformKey(keyIndex);
-            }
-            {
-                std::lock_guard lk(m_replayLock);
-                job->done = true;
-            }
-            m_replayDone.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lk(m_replayLock);
-    m_replayDone.wait(lk, [&] { return job->done || m_closing.load(); });
-    if (job->done) return true;
-    if (!job->started) {
-        job->abandoned = true;
-        return false;
-    }
-    // The GUI thread is inside the key: it finishes it before anything else.
-    m_replayDone.wait(lk, [&] { return job->done; });
-    return true;
-}
+// The runner performs the lines itself; a closing window ends the run.
+bool CVexloDlg::RunLineExecuted(int, int) { return !m_closing; }
 
 void CVexloDlg::PostCommand(int command) {
     QMetaObject::invokeMethod(
@@ -265,10 +219,8 @@ void CVexloDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CVexloDlg::SaveOnClose() {
-    // Stop a run (the runner is told the window is going, so it does not
-    // wait for it) and leave program mode, then save.
+    // Stop a run and leave program mode, then save.
     m_closing = true;
-    m_replayDone.notify_all();
     m_state.Shutdown();
     m_closed = true;
     if (!isMinimized()) m_windowRect = frameGeometry();

@@ -6,9 +6,11 @@
 //
 // Threads: everything here runs on the GUI thread except the host members
 // the engine calls from the timer thread (Repaint, IsKeyDown, PostCommand,
-// RefreshViews, Update) and from the program runner (PerformKeyAndWait,
-// RunStateChanged, Update, StartBlanking). Those only read atomics or post
-// work to the GUI thread, apart from PerformKeyAndWait, which waits for it.
+// RefreshViews, Update) and from the program runner, which performs a
+// program's lines itself under the state's lock (RunLineExecuted,
+// RunStateChanged, Update, SetWindow, Schedule, RefreshViews once a run
+// stops or pauses). Those only read atomics or post work to the GUI thread,
+// which a run does not wake per line.
 #pragma once
 
 #include <QMainWindow>
@@ -16,7 +18,6 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -113,7 +114,7 @@ public:
     void Schedule(int timerId, int periodMs) override;
     bool IsKeyDown(int keyIndex) override;
     void RefreshViews(unsigned views, int selectRegister, int selectLine) override;
-    bool PerformKeyAndWait(int keyIndex) override;
+    bool RunLineExecuted(int line, int row) override;
     void PostCommand(int command) override;
     void RunStateChanged(bool running) override;
 
@@ -180,8 +181,6 @@ private:
     std::atomic<bool> m_runInterrupt{false};
     std::atomic<bool> m_closing{false};
     bool m_closed = false;
-    std::mutex m_replayLock;
-    std::condition_variable m_replayDone;
 
     QRect m_windowRect;
     int m_programFilter = 0;   // the program dialogs' filter, for this run only

@@ -50,16 +50,36 @@ TEST(DisplayText, IntegerWindowTexts) {
     }
 }
 
-TEST(DisplayText, BuildingTheTextNormalisesTheStack) {
+TEST(DisplayText, BuildingTheTextChangesNoState) {
     CalcState s;
     s.m_mode = kModeDec;
     s.SetWordSize(8);
+    s.m_stack[0].m_value = 0xC8;   // -56, held masked
     s.m_stack[1].m_value = 0xC8;
+    s.m_entryDone = true;
     CDisplayText d;
-    d.BuildXText(s);
+    EXPECT_EQ(d.BuildXText(s), "     -56 D");
+    EXPECT_EQ(s.m_stack[0].m_value, 0xC8u);
+    EXPECT_EQ(s.m_stack[1].m_value, 0xC8u);
+    // The same text from either held form, and from the inputs alone.
+    s.m_stack[0].m_value = ~uint64_t{0} - 55;
+    EXPECT_EQ(d.BuildXText(s), "     -56 D");
+    EXPECT_EQ(CDisplayText::BuildXText(XTextInputs::Of(s), d.windowEnd), "     -56 D");
+}
+
+TEST(DisplayText, ShowingXPutsTheStackInItsHeldForm) {
+    CalcState s;   // no host: the engine's own step before X is shown
+    s.m_mode = kModeDec;
+    s.SetWordSize(8);
+    s.m_stack[1].m_value = 0xC8;
+    s.Update(DisplayUpdate::ShowX);
     EXPECT_EQ(s.m_stack[1].m_value, ~uint64_t{0} - 55);   // -56 held extended
     s.m_mode = kModeHex;
-    d.BuildXText(s);
+    s.Update(DisplayUpdate::SaveAndShowX);
+    EXPECT_EQ(s.m_stack[1].m_value, 0xC8u);
+    // Nothing else asks for it.
+    s.m_mode = kModeDec;
+    s.Update(DisplayUpdate::Refresh);
     EXPECT_EQ(s.m_stack[1].m_value, 0xC8u);
 }
 

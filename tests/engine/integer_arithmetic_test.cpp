@@ -47,7 +47,7 @@ public:
     void Schedule(int, int) override {}
     bool IsKeyDown(int) override { return false; }
     void RefreshViews(unsigned, int, int) override {}
-    bool PerformKeyAndWait(int) override { return false; }
+    bool RunLineExecuted(int, int) override { return false; }
     void PostCommand(int) override {}
     void RunStateChanged(bool) override {}
 
@@ -589,18 +589,19 @@ TEST_F(IntegerArithmeticTest, ChangeSignNegatesInEveryMode) {
             Setup(c.complement, c.n, c.mode);
             s.m_flags = c.outOfRange ? 0x10u : 0x30u;   // flag 5 cleared first, flag 4 kept
             s.m_stackLift = lift;
-            s.T() = 4;
-            s.Z() = 3;
-            s.Y() = 2;
+            // Y, Z and T as the stack holds them (showing X puts them so).
+            s.T() = Held(4);
+            s.Z() = Held(3);
+            s.Y() = Held(2);
             s.X() = c.x;
             ASSERT_TRUE(s.IntChangeSign());
             EXPECT_EQ(s.X(), c.result);
             EXPECT_EQ(Flag(kFlagOutOfRange), c.outOfRange);
             EXPECT_TRUE(Flag(kFlagCarry));
             EXPECT_EQ(s.m_lastX.m_value, c.x);
-            EXPECT_EQ(s.Y(), 2u);
-            EXPECT_EQ(s.Z(), 3u);
-            EXPECT_EQ(s.T(), 4u);
+            EXPECT_EQ(s.Y(), Held(2));
+            EXPECT_EQ(s.Z(), Held(3));
+            EXPECT_EQ(s.T(), Held(4));
             EXPECT_EQ(s.m_stackLift, lift);   // CHS leaves stack lift alone
             EXPECT_TRUE(s.m_entryDone);
             EXPECT_EQ(host.windowResets, 1);

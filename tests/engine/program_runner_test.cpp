@@ -1,13 +1,14 @@
-// Program runs: recorded programs run on the runner thread, which hands each
-// key to an owner thread running an event loop (as the window does), and a
-// few runs on the command-line tool's host, which performs the keys on the
-// runner thread itself.
+// Program runs: recorded programs run on the runner thread, which performs
+// their lines itself while an owner thread runs an event loop (as the window
+// does) and is left alone, and a few runs on the headless test host.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/key_tokens.h"
 #include "support/calc_fixture.h"
 #include "support/owner_loop_host.h"
 
@@ -117,7 +118,13 @@ TEST_P(RunScenario, EndsWhereTheCalculatorWould) {
     const RunCase& c = GetParam();
     Press(c.setup);
     Record(c.program);
+    const int tasksBefore = host.OwnerTasks();
     Run(c.start);
+    // The owner thread handled the keys that started the run and nothing
+    // for its lines.
+    std::vector<int> startKeys;
+    ASSERT_TRUE(ParseKeyTokens(c.start, startKeys, nullptr));
+    EXPECT_EQ(host.OwnerTasks() - tasksBefore, static_cast<int>(startKeys.size()));
     EXPECT_EQ(X(), c.x);
     EXPECT_EQ(Line(), c.line);
     EXPECT_EQ(ErrorShown(), c.error);
@@ -125,9 +132,9 @@ TEST_P(RunScenario, EndsWhereTheCalculatorWould) {
     EXPECT_FALSE(Running());
     EXPECT_FALSE(host.InterruptArmed());
     EXPECT_NE(Display(), " RUNNING  ");
-    // Every replayed key was handled on the owner thread.
-    EXPECT_GT(host.ReplayedKeys(), 0);
-    EXPECT_TRUE(host.ReplayedOnOwner());
+    // The lines ran on the runner thread.
+    EXPECT_GT(host.LinesRun(), 0);
+    EXPECT_FALSE(host.LineRanOnOwner());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RunScenario, ::testing::ValuesIn(kRunCases),
@@ -201,7 +208,7 @@ TEST_F(ProgramRun, AnyKeyStopsTheRunAndIsNotPerformed) {
     // 001 LBL A, 002 1, 003 +, 004 GTO A: runs until stopped.
     Record("g GTO A 1 + GTO A");
     Press("GSB A");
-    ASSERT_TRUE(Eventually([&] { return host.ReplayedKeys() > 200; }));
+    ASSERT_TRUE(Eventually([&] { return host.LinesRun() > 100; }));
     EXPECT_TRUE(Running());
     EXPECT_TRUE(host.InterruptArmed());
     EXPECT_EQ(Display(), " RUNNING  ");
@@ -225,7 +232,7 @@ TEST_F(ProgramRun, AnyKeyStopsTheRunAndIsNotPerformed) {
 TEST_F(ProgramRun, RunningDisplayBlinksUntilTheRunEnds) {
     Record("g GTO A 1 + GTO A");
     Press("GSB A");
-    ASSERT_TRUE(Eventually([&] { return host.ReplayedKeys() > 20; }));
+    ASSERT_TRUE(Eventually([&] { return host.LinesRun() > 10; }));
     EXPECT_EQ(host.timers.PeriodOf(kTimerRunBlink), 320);   // lit for 320 ms first
     ASSERT_TRUE(host.timers.Fire(kTimerRunBlink));
     EXPECT_FALSE(host.lcd.Read().visible);
@@ -244,7 +251,7 @@ TEST_F(ProgramRun, RunningDisplayBlinksUntilTheRunEnds) {
 TEST_F(ProgramRun, RunStopKeyStopsARun) {
     Record("g GTO A 1 + GTO A");
     Press("GSB A");
-    ASSERT_TRUE(Eventually([&] { return host.ReplayedKeys() > 50; }));
+    ASSERT_TRUE(Eventually([&] { return host.LinesRun() > 25; }));
     Press("R/S");
     ASSERT_TRUE(s.WaitForRunEnd(kRunTimeoutMs));
     EXPECT_FALSE(Running());
@@ -259,7 +266,7 @@ TEST_F(ProgramRun, RunStopKeyStopsARun) {
 TEST_F(ProgramRun, ShutdownEndsARunAndLeavesProgramMode) {
     Record("g GTO A 1 + GTO A");
     Press("GSB A");
-    ASSERT_TRUE(Eventually([&] { return host.ReplayedKeys() > 50; }));
+    ASSERT_TRUE(Eventually([&] { return host.LinesRun() > 25; }));
     const auto start = Clock::now();
     s.Shutdown();
     EXPECT_LT(MsSince(start), 3000);
@@ -471,7 +478,7 @@ TEST_F(ProgramRun, BackStepShowsThePreviousLineAndRunsNothing) {
 TEST_F(ProgramRun, StepCommandIsIgnoredDuringARun) {
     Record("g GTO A 1 + GTO A");
     Press("GSB A");
-    ASSERT_TRUE(Eventually([&] { return host.ReplayedKeys() > 20; }));
+    ASSERT_TRUE(Eventually([&] { return host.LinesRun() > 10; }));
     host.OnOwner([this] {
         s.OwnerCommand(kCommandExecuteStep);
         EXPECT_FALSE(s.m_program.m_stepping);

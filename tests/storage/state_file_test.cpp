@@ -103,6 +103,8 @@ TEST_F(StateFile, ExportAndImportGiveBackTheWholeState) {
     CalcState saved;
     FillSampleState(saved);
     saved.m_memoryModel = kMemorySeparate;
+    // The stack as a calculator showing X holds it: the import shows X.
+    saved.HoldStack();
     ASSERT_TRUE(ExportStateFile(saved, file, 40));
 
     CalcState loaded;

@@ -64,6 +64,7 @@ void COwnerLoopHost::OwnerLoop() {
 }
 
 void COwnerLoopHost::RunTask(const Task& task) {
+    ++m_ownerTasks;
     std::lock_guard lk(state.m_lock);
     switch (task.kind) {
         case TaskKind::Keypad:
@@ -74,11 +75,6 @@ void COwnerLoopHost::RunTask(const Task& task) {
             } else {
                 state.PerformKey(task.value);
             }
-            break;
-        case TaskKind::Replay:
-            ++m_replayedKeys;
-            m_replayedOnOwner = std::this_thread::get_id() == m_ownerId;
-            state.PerformKey(task.value);
             break;
         case TaskKind::Command:
             state.OwnerCommand(task.value);
@@ -107,10 +103,9 @@ void COwnerLoopHost::OnOwner(const std::function<void()>& fn) {
     if (ticket != 0) WaitFor(ticket);
 }
 
-bool COwnerLoopHost::PerformKeyAndWait(int keyIndex) {
-    const uint64_t ticket = Enqueue(TaskKind::Replay, keyIndex);
-    if (ticket == 0) return false;   // the owner loop has stopped
-    WaitFor(ticket);
+bool COwnerLoopHost::RunLineExecuted(int, int) {
+    ++m_linesRun;
+    if (std::this_thread::get_id() == m_ownerId) m_lineRanOnOwner = true;
     return true;
 }
 

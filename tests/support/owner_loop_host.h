@@ -1,12 +1,12 @@
 // A headless host whose owner thread runs an event loop, as the window does.
 //
 // Everything that the window thread would do is a task on one owner thread,
-// run under the state's lock: keys pressed by the test, owner commands posted
-// by the LCD timers, and the keys a running program replays. The runner hands
-// a key over with PerformKeyAndWait and waits until the owner thread has
-// handled it, so program runs are tested across the same thread boundary as
-// in the application. While a run is going, a pressed key only asks it to
-// stop (the key interrupt) and is not performed.
+// run under the state's lock: keys pressed by the test and owner commands
+// posted by the LCD timers. A running program's lines are performed by the
+// runner thread itself, as in the application, while the owner thread stays
+// free; the host counts them and notes which thread ran them. While a run is
+// going, a pressed key only asks it to stop (the key interrupt) and is not
+// performed.
 //
 // The test thread is neither the owner nor the runner: it presses keys (each
 // waits until the owner thread has handled it), fires the LCD timers by hand
@@ -55,10 +55,12 @@ public:
     bool InterruptArmed() const { return m_interruptArmed; }
     // Keys pressed while the interrupt was armed (each only asked for a stop).
     int InterruptedKeys() const { return m_interruptedKeys; }
-    // Keys the runner handed to the owner thread.
-    int ReplayedKeys() const { return m_replayedKeys; }
-    // Was the last replayed key handled on the owner thread?
-    bool ReplayedOnOwner() const { return m_replayedOnOwner; }
+    // Lines runs have performed.
+    int LinesRun() const { return m_linesRun; }
+    // Was any line of a run performed on the owner thread?
+    bool LineRanOnOwner() const { return m_lineRanOnOwner; }
+    // Tasks the owner thread has handled (keys, commands, calls).
+    int OwnerTasks() const { return m_ownerTasks; }
     std::thread::id OwnerThreadId() const { return m_ownerId; }
 
     void HoldKey(int keyIndex);
@@ -72,7 +74,7 @@ public:
     void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
     bool IsKeyDown(int keyIndex) override;
     void RefreshViews(unsigned, int, int) override {}
-    bool PerformKeyAndWait(int keyIndex) override;
+    bool RunLineExecuted(int line, int row) override;
     void PostCommand(int command) override;
     void RunStateChanged(bool running) override { m_interruptArmed = running; }
 
@@ -80,7 +82,7 @@ public:
     void Repaint() override {}
 
 private:
-    enum class TaskKind { Keypad, Replay, Command, Call };
+    enum class TaskKind { Keypad, Command, Call };
     struct Task {
         TaskKind kind;
         int value = 0;
@@ -106,8 +108,9 @@ private:
 
     std::atomic<bool> m_interruptArmed{false};
     std::atomic<int> m_interruptedKeys{0};
-    std::atomic<int> m_replayedKeys{0};
-    std::atomic<bool> m_replayedOnOwner{false};
+    std::atomic<int> m_linesRun{0};
+    std::atomic<bool> m_lineRanOnOwner{false};
+    std::atomic<int> m_ownerTasks{0};
     std::thread::id m_ownerId;
     std::thread m_owner;
 };

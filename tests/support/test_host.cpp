@@ -71,14 +71,14 @@ bool CTestHost::IsKeyDown(int keyIndex) {
 void CTestHost::RefreshViews(unsigned views, int selectRegister, int selectLine) {
     std::lock_guard lk(m_hostLock);
     refreshedViews |= views;
+    ++viewRequests;
     if (selectRegister >= 0) lastSelectedRegister = selectRegister;
     if (selectLine >= 0) lastSelectedLine = selectLine;
 }
 
-bool CTestHost::PerformKeyAndWait(int keyIndex) {
-    std::lock_guard lk(state.m_lock);
-    state.PerformKey(keyIndex);
-    return true;
+bool CTestHost::RunLineExecuted(int line, int row) {
+    ++linesRun;
+    return !onRunLine || onRunLine(line, row);
 }
 
 void CTestHost::PostCommand(int command) {

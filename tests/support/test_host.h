@@ -3,7 +3,9 @@
 // held keys, counted view refreshes and queued owner commands.
 #pragma once
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,9 +59,8 @@ public:
     void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
     bool IsKeyDown(int keyIndex) override;
     void RefreshViews(unsigned views, int selectRegister, int selectLine) override;
-    // Performs the key at once on the calling (runner) thread under the
-    // state's lock: the test's own thread only waits while a run is going.
-    bool PerformKeyAndWait(int keyIndex) override;
+    // Counts the lines runs performed (runner thread, state's lock held).
+    bool RunLineExecuted(int line, int row) override;
     void PostCommand(int command) override;
     void RunStateChanged(bool running) override;
 
@@ -74,7 +75,12 @@ public:
     unsigned refreshedViews = 0;        // OR of every RefreshViews request
     int lastSelectedRegister = -1;
     int lastSelectedLine = -1;
+    int viewRequests = 0;               // RefreshViews calls
     bool interruptArmed = false;
+    std::atomic<int> linesRun{0};       // lines performed by runs
+    // Called for every line a run performs, under the state's lock; return
+    // false to end the run there.
+    std::function<bool(int line, int row)> onRunLine;
 
 private:
     std::mutex m_hostLock;

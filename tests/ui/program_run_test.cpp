@@ -1,4 +1,4 @@
-// Programs running in the window: the runner replays each key on the GUI
+// Programs running in the window: the runner performs the lines on its own
 // thread, any key stops a run, and closing the window ends one.
 #include <gtest/gtest.h>
 
@@ -15,13 +15,18 @@ protected:
     // LBL A, 1, +, GTO A: counts up in X for ever.
     void KeyInLoop() { ClickKeys("ON g R/S g GTO A 1 + GTO A g R/S"); }
     bool Running() { return State().m_program.m_running.load(); }
+    // X as the runner leaves it, read under the state's lock.
+    uint64_t X() {
+        std::lock_guard lock(State().m_lock);
+        return State().X();
+    }
 };
 
 TEST_F(ProgramRunTest, AProgramRunsThroughTheWindowAndEnds) {
     Open();
     // LBL B, 5, ENTER, 7, *, RTN; run with GSB B: 35 in HEX is 23.
     ClickKeys("ON g R/S g GTO B 5 ENTER 7 * g GSB g R/S GSB B");
-    EXPECT_TRUE(WaitFor([&] { return !Running() && State().X() == 35u; }, 8000)) << Lcd();
+    EXPECT_TRUE(WaitFor([&] { return !Running() && X() == 35u; }, 8000)) << Lcd();
     EXPECT_TRUE(WaitFor([&] { return Lcd() == "      23 H"; }, 2000)) << Lcd();
 }
 
@@ -29,15 +34,15 @@ TEST_F(ProgramRunTest, AKeypadKeyStopsARunInsteadOfEnteringItself) {
     Open();
     KeyInLoop();
     ClickKeys("GSB A");
-    ASSERT_TRUE(WaitFor([&] { return Running() && State().X() >= 2u; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return Running() && X() >= 2u; }, 8000));
     EXPECT_EQ(Lcd(), " RUNNING  ");
     Click(kKey9);
     EXPECT_TRUE(WaitFor([&] { return !Running(); }, 5000));
     // The 9 was not entered: X holds the count, not 9.
-    const uint64_t count = State().X();
+    const uint64_t count = X();
     EXPECT_NE(Lcd(), " RUNNING  ");
     QTest::qWait(300);
-    EXPECT_EQ(State().X(), count);
+    EXPECT_EQ(X(), count);
     EXPECT_FALSE(Key(kKey9)->IsPressed());
 }
 
@@ -95,7 +100,7 @@ TEST_F(ProgramRunTest, ClosingTheWindowEndsARunAndSaves) {
     Open();
     KeyInLoop();
     ClickKeys("GSB A");
-    ASSERT_TRUE(WaitFor([&] { return Running() && State().X() >= 1u; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return Running() && X() >= 1u; }, 8000));
     QElapsedTimer clock;
     clock.start();
     CloseWindow();
