@@ -7,12 +7,14 @@
 #pragma once
 
 #include <mutex>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "display/lcd_model.h"
 #include "display/schedule_thread.h"
 #include "engine/calc_state.h"
+#include "engine/instruction_table.h"
 #include "engine/key_tokens.h"
 
 namespace vexlo::bench {
@@ -52,6 +54,25 @@ public:
         return keys;
     }
 
+    // Replaces the program with these lines from 001 on, each given by its
+    // keys ("g GTO A"). False when a line names no instruction.
+    bool LoadProgram(const std::vector<std::string_view>& lines) {
+        std::lock_guard lk(state.m_lock);
+        state.ClearProgram();
+        int line = 0;
+        for (std::string_view keys : lines) {
+            const std::vector<int> parsed = Keys(keys);
+            int codes[3] = {};
+            for (std::size_t i = 0; i < parsed.size() && i < 3; ++i) codes[i] = KeyCode(parsed[i]);
+            const int row = FindRowByKeys(static_cast<int>(parsed.size()), codes);
+            if (row == 0 || !state.InsertLine(++line, row)) return false;
+        }
+        return true;
+    }
+
+    // Lines runs have performed (read once the run has ended).
+    long long linesRun = 0;
+
     // ICalcHost
     void Update(DisplayUpdate kind) override { lcd.Update(kind); }
     void SetWindow(int n) override { lcd.SetWindow(n); }
@@ -60,7 +81,10 @@ public:
     void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
     bool IsKeyDown(int) override { return false; }
     void RefreshViews(unsigned, int, int) override {}
-    bool RunLineExecuted(int, int) override { return true; }
+    bool RunLineExecuted(int, int) override {
+        ++linesRun;
+        return true;
+    }
     void PostCommand(int) override {}
     void RunStateChanged(bool) override {}
     // ILcdOwner

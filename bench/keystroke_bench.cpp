@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,18 +19,20 @@ struct KeyKind {
     const char* keys;    // pressed once per iteration; the time is per key
 };
 
-// Each key sequence leaves the calculator where another round can follow.
+// Each key sequence leaves the calculator where another round can follow,
+// doing the same work: no number grows into an overflow, no digit is
+// refused. (With Y, Z and T equal, "+ CHS" takes X round a short cycle.)
 constexpr std::array<KeyKind, 14> kKinds = {{
-    {"digit (HEX entry)", "HEX", "7"},
+    {"HEX digits 1 2 3 4, ENTER", "HEX", "1 2 3 4 ENTER"},
     {"ENTER", "HEX 1 2", "ENTER"},
-    {"integer + then ENTER", "DEC 1 2 ENTER", "+ ENTER"},
+    {"integer + then CHS", "DEC 1 2 ENTER ENTER ENTER", "+ CHS"},
     {"integer / (DEC, one's)", "DEC f 1 7 ENTER ENTER ENTER", "/ 7"},
     {"CHS", "DEC 5", "CHS"},
     {"f-shifted bit op (AND)", "HEX F F ENTER", "f * ENTER"},
     {"g-shifted #B", "HEX F F", "g 7"},
     {"number mode key", "DEC 1 2 3 4", "HEX DEC"},
     {"STO then RCL", "HEX 1 2", "STO 5 RCL 5"},
-    {"FLOAT +", "f RCL 4 1 . 5 ENTER", "+ ENTER"},
+    {"FLOAT + then CHS", "f RCL 4 1 . 5 ENTER ENTER ENTER", "+ CHS"},
     {"FLOAT digit entry", "f RCL 4", "1 . 5 ENTER"},
     {"f prefix", "", "f"},
     {"program mode: record, delete", "g R/S", "+ BSP"},
@@ -49,15 +53,17 @@ void BM_Keystroke(benchmark::State& st) {
 }
 BENCHMARK(BM_Keystroke)->DenseRange(0, static_cast<int>(kKinds.size()) - 1);
 
-// The display text alone: X rebuilt in each number mode.
+// The display text alone: X built in each number mode.
 void BM_DisplayRebuild(benchmark::State& st) {
     static constexpr const char* kModes[] = {"HEX", "DEC", "OCT", "BIN", "f RCL 4"};
     CBenchHost host;
     host.Press("HEX 1 2 3 4 5 6 7 8 9 f STO 4 0 f STO");
     host.Press(kModes[st.range(0)]);
+    std::lock_guard lk(host.state.m_lock);
+    const XTextInputs inputs = XTextInputs::Of(host.state);
     for (auto _ : st) {
-        std::lock_guard lk(host.state.m_lock);
-        host.lcd.Update(DisplayUpdate::ShowX);
+        std::string text = CDisplayText::BuildXText(inputs, 8);
+        benchmark::DoNotOptimize(text.data());
     }
     st.SetLabel(kModes[st.range(0)]);
 }

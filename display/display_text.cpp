@@ -122,22 +122,6 @@ void CDisplayText::ToggleSeparators(CalcState& s) {
 
 // ------------------------------------------------------------------ X text
 
-XTextInputs XTextInputs::Of(const CalcState& s) {
-    XTextInputs in;
-    in.x = s.m_stack[0].m_value;
-    in.wordMask = s.m_wordMask;
-    in.mode = s.m_mode;
-    in.complement = s.m_complement;
-    in.wordSize = s.m_wordSize;
-    in.floatDigits = s.m_floatDigits;
-    in.floatSci = s.m_floatSci;
-    in.floatActive = s.m_floatActive;
-    in.leadingZeros = s.TestFlag(kFlagLeadingZeros);
-    in.point = s.m_pointChar;
-    in.separator = s.m_separatorChar;
-    return in;
-}
-
 namespace {
 
 // The integer number text of v: no window, no letter.

@@ -16,11 +16,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/calc_state.h"
 #include "engine/host.h"
 
 namespace vexlo {
-
-class CalcState;
 
 // Annunciators in drawing order.
 enum Annunciator : int {
@@ -49,7 +48,21 @@ struct XTextInputs {
     char point = '.';
     char separator = ',';
 
-    static XTextInputs Of(const CalcState& s);
+    static XTextInputs Of(const CalcState& s) {
+        XTextInputs in;
+        in.x = s.m_stack[0].m_value;
+        in.wordMask = s.m_wordMask;
+        in.mode = s.m_mode;
+        in.complement = s.m_complement;
+        in.wordSize = s.m_wordSize;
+        in.floatDigits = s.m_floatDigits;
+        in.floatSci = s.m_floatSci;
+        in.floatActive = s.m_floatActive;
+        in.leadingZeros = s.TestFlag(kFlagLeadingZeros);
+        in.point = s.m_pointChar;
+        in.separator = s.m_separatorChar;
+        return in;
+    }
 };
 
 class CDisplayText {

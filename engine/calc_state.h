@@ -305,10 +305,20 @@ public:
     void MaskStack();
     void ExtendStack();
     // The held form of the current integer mode: extended in DEC with a
-    // signed complement, masked otherwise.
-    void HoldStack();
+    // signed complement, masked otherwise. Runs before every X shown.
+    void HoldStack() {
+        if (IsDecSigned()) {
+            const uint64_t half = HalfMask();
+            for (auto& r : m_stack)
+                if (r.m_value > half) r.m_value |= ~half;
+            if (m_lastX.m_value > half) m_lastX.m_value |= ~half;
+        } else {
+            for (auto& r : m_stack) r.m_value &= m_wordMask;
+            m_lastX.m_value &= m_wordMask;
+        }
+    }
     void NormaliseX();
-    bool TestFlag(int k) const;
+    bool TestFlag(int k) const { return k >= 0 && k <= 5 && ((m_flags >> k) & 1u); }
     void SetFlag(int k);
     void ClearFlag(int k);
     void SetFlagTo(int k, bool on) { on ? SetFlag(k) : ClearFlag(k); }
@@ -446,7 +456,11 @@ private:
     // One line of a run: from its decoded form when the calculator stands
     // where a completed instruction leaves it, else by its keys (run_lines.cpp).
     void PerformRunLine();
-    bool ReadyForDecodedLine() const;
+    // The calculator stands where a completed instruction leaves it.
+    bool ReadyForDecodedLine() const {
+        return m_on && m_error == 0 && !m_programMode && !m_lineEntry && m_pending == 0 && !m_pendingDot &&
+               !m_fShift && !m_gShift && !m_program.m_stepping && !m_program.m_keyReplay;
+    }
     void PerformLineKeys(int row);
     // The running text goes up (views wait) or down (views refreshed once).
     void ShowRunning(bool on);

@@ -18,11 +18,6 @@
 
 namespace vexlo {
 
-bool CalcState::ReadyForDecodedLine() const {
-    return m_on && m_error == 0 && !m_programMode && !m_lineEntry && m_pending == 0 && !m_pendingDot && !m_fShift &&
-           !m_gShift && !m_program.m_stepping && !m_program.m_keyReplay;
-}
-
 void CalcState::PerformLineKeys(int row) {
     const RowDecoding& d = RowDecodingOf(row);
     for (int i = 0; i < d.keyCount; ++i) PerformKey(d.keys[static_cast<size_t>(i)]);

@@ -38,13 +38,6 @@ void CalcState::ExtendStack() {
     extend(m_lastX);
 }
 
-void CalcState::HoldStack() {
-    if (IsDecSigned())
-        ExtendStack();
-    else
-        MaskStack();
-}
-
 void CalcState::NormaliseX() {
     uint64_t& x = X();
     if (IsDecSigned()) {
@@ -55,7 +48,6 @@ void CalcState::NormaliseX() {
     }
 }
 
-bool CalcState::TestFlag(int k) const { return k >= 0 && k <= 5 && ((m_flags >> k) & 1u); }
 void CalcState::SetFlag(int k) {
     if (k >= 0 && k <= 5) m_flags |= (1u << k);
 }

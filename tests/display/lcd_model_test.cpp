@@ -1,4 +1,6 @@
 // The LCD's timed behaviour with timers fired by hand.
+#include <functional>
+
 #include "support/calc_fixture.h"
 
 namespace vexlo::testing {
@@ -91,5 +93,93 @@ TEST_F(LcdModel, ToggleSeparatorsShowsX) {
     EXPECT_EQ(host.lcd.Read().text, "       0 H");
 }
 
+
+// ------------------------------------------ the display while a program runs
+
+class LcdWhileRunning : public CalcFixture {
+protected:
+    LcdWhileRunning() {
+        host.manualTimers.FireAll();
+        Press("DEC 3 4");
+    }
+    // Under the state's lock, as the runner holds it.
+    void Run(const std::function<void()>& fn) {
+        std::lock_guard lk(s.m_lock);
+        fn();
+    }
+    void StartRunning() { Run([&] { host.lcd.Update(DisplayUpdate::StartRunning); }); }
+    void StopRunning() { Run([&] { host.lcd.Update(DisplayUpdate::StopRunning); }); }
+};
+
+TEST_F(LcdWhileRunning, XAskedForIsTheXOfThatMoment) {
+    StartRunning();
+    const int viewsBefore = host.viewRequests;
+    Run([&] {
+        s.EndEntry();
+        s.Update(DisplayUpdate::ShowX);   // 34
+        s.X() = 99;                        // changed, not shown
+        s.Update(DisplayUpdate::Refresh);
+    });
+    EXPECT_EQ(Display(), " RUNNING  ");
+    EXPECT_EQ(host.viewRequests, viewsBefore);   // nothing told while running
+    StopRunning();
+    EXPECT_EQ(Display(), "      34 D");
+    EXPECT_EQ(s.X(), 99u);
+}
+
+TEST_F(LcdWhileRunning, AnErrorSavesTheXOfThatMoment) {
+    StartRunning();
+    Run([&] {
+        s.EndEntry();
+        s.Update(DisplayUpdate::ShowX);   // 34
+        s.X() = 99;
+        s.ShowError(0);
+    });
+    StopRunning();
+    EXPECT_EQ(Display(), " Error 0  ");
+    EXPECT_EQ(host.lcd.Copy().savedText, "      34 D");
+    Press("1");   // the key only removes the error: the saved text returns
+    EXPECT_EQ(Display(), "      34 D");
+}
+
+TEST_F(LcdWhileRunning, MovingTheWindowKeepsTheTextOfTheOldWindow) {
+    Press("HEX F F F F BIN");   // 16 ones: two windows of digits
+    StartRunning();
+    Run([&] {
+        s.EndEntry();
+        s.Update(DisplayUpdate::ShowX);
+        host.lcd.SetWindow(1);
+    });
+    StopRunning();
+    EXPECT_EQ(Display(), "11111111 .B");
+    Run([&] { s.Update(DisplayUpdate::ShowX); });
+    EXPECT_EQ(Display(), "11111111 B.");
+}
+
+TEST_F(LcdWhileRunning, ACopyHasTheTextPutOffAndAReadTheRunningText) {
+    Run([&] { s.SetFlag(kFlagCarry); });
+    StartRunning();
+    Run([&] {
+        s.EndEntry();
+        s.Update(DisplayUpdate::ShowX);
+    });
+    const CLcdModel::Snapshot snap = host.lcd.Read();
+    EXPECT_EQ(snap.text, " RUNNING  ");
+    for (bool lit : snap.annunciators) EXPECT_FALSE(lit);   // none while running
+    EXPECT_EQ(host.lcd.Copy().text, "      34 D");
+    StopRunning();
+    EXPECT_TRUE(Annunciator(kAnnCarry));
+}
+
+TEST_F(LcdWhileRunning, AFloatBeingKeyedShowsAsKeyed) {
+    Press("f RCL 2 1 .");
+    StartRunning();
+    Run([&] {
+        s.Digit(5);
+        s.X() = 0;   // the entry's own text is taken, not X
+    });
+    StopRunning();
+    EXPECT_EQ(Display(), "1.5");
+}
 }  // namespace
 }  // namespace vexlo::testing
