@@ -7,8 +7,8 @@
 //
 // Threads: the owner thread runs every key and command while holding m_lock.
 // The timer thread (display callbacks) and the program runner take m_lock too
-// before touching the record; the runner never holds it while it waits for the
-// owner thread to handle a replayed key.
+// before touching the record. The runner performs a program's lines itself,
+// holding m_lock for a slice of lines, never while it sleeps or waits.
 #pragma once
 
 #include <array>

@@ -9,9 +9,8 @@
 // get what the program does not use).
 //
 // Every operation here runs on the owner thread under m_lock, except that a
-// running program reaches FindLabel through the keys it replays (still on the
-// owner thread, or on the runner thread holding m_lock in the command-line
-// tool's mode).
+// running program reaches FindLabel and the pointer moves through its lines,
+// which the runner thread performs holding m_lock.
 #include <algorithm>
 
 #include "engine/calc_state.h"
