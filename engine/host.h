@@ -60,11 +60,14 @@ public:
 
     // --- Display -----------------------------------------------------------
     // Perform one display update (the LCD's Update). Called on the owner
-    // thread, the timer thread and the runner thread; the implementation
-    // serializes (CLcdModel holds one lock for the display text). Never blocks
-    // for long.
+    // thread, the timer thread and the runner thread, always with the
+    // state's lock held; the implementation serializes the display text
+    // (CLcdModel holds one lock for it). While a run's running text shows,
+    // a request to show X is only noted and built when the text goes.
+    // Never blocks for long.
     virtual void Update(DisplayUpdate kind) = 0;
     // Set the 8-digit integer window (0 = rightmost digits, 7 = leftmost).
+    // Same threads and lock as Update.
     virtual void SetWindow(int n) = 0;
     // Move the integer window one digit left (-1) or right (+1).
     virtual void ScrollWindow(int delta) = 0;
