@@ -104,11 +104,6 @@ void CCliHost::Close() {
 
 int CCliHost::WindowEnd() const { return m_lcd.Copy().windowEnd; }
 
-void CCliHost::SetWindowEnd(int windowEnd) {
-    m_lcd.SetWindow(0);
-    m_lcd.ScrollWindow(windowEnd - 8);
-}
-
 bool CCliHost::Press(int keyIndex, std::chrono::milliseconds maxRun) {
     {
         std::lock_guard lk(m_state.m_lock);

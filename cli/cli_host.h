@@ -73,7 +73,6 @@ public:
 
     // The display window position (8..64) as the state files store it.
     int WindowEnd() const;
-    void SetWindowEnd(int windowEnd);
 
     // Presses one key as the keypad does and waits for the run it may start
     // and for the single step SST performs on release. A run that has not

@@ -11,7 +11,7 @@
 #include "cli/key_input.h"
 #include "cli/options.h"
 #include "cli/report.h"
-#include "storage/program_file.h"
+#include "storage/calc_session.h"
 #include "storage/settings.h"
 #include "storage/settings_store.h"
 #include "storage/state_file.h"
@@ -31,13 +31,6 @@ void Report(std::ostream& err, const StorageResult& result) {
     err << kProgramName << ": " << Printable(result.message);
     if (!result.detail.empty()) err << " (" << Printable(result.detail) << ")";
     err << "\n";
-}
-
-// ".vxl" in any letter case is the binary form; any other name a listing.
-bool IsBinaryProgram(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".vxl";
 }
 
 std::chrono::milliseconds RunLimit(double seconds) {
@@ -85,33 +78,27 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         store.emplace(path);
         window.programsFolder = DefaultProgramsFolder();
         window.statesFolder = DefaultStatesFolder();
-        LoadSettings(s, *store, window);
-        // An unreadable file has been set aside; the memory starts afresh.
+    }
+    StartCalculator(s, store ? &*store : nullptr, window);
+    // An unreadable file has been set aside; the memory starts afresh.
+    if (store) {
         if (const std::string problem = store->LoadProblem(); !problem.empty())
             err << kProgramName << ": warning: " << Printable(problem) << "\n";
-        host.SetWindowEnd(window.windowEnd);
     }
-
-    {
-        std::lock_guard lk(s.m_lock);
-        s.PressOn();
-    }
+    // The tool's calculator is always on; its files come in as the menu
+    // commands bring them, with the calculator on.
+    SwitchOnAtStart(s, true);
 
     if (options.stateFile) {
         int windowEnd = host.WindowEnd();
-        const StorageResult imported = ImportStateFile(s, *options.stateFile, windowEnd);
+        const StorageResult imported = ImportState(s, *options.stateFile, windowEnd);
         if (!imported) {
             Report(err, imported);
             return kExitFileError;
         }
-        host.SetWindowEnd(windowEnd);
-        std::lock_guard lk(s.m_lock);
-        s.Refresh();
     }
     if (options.programFile) {
-        const StorageResult loaded = IsBinaryProgram(*options.programFile)
-                                         ? ReadProgramBinary(s, *options.programFile)
-                                         : ReadProgramListing(s, *options.programFile);
+        const StorageResult loaded = LoadProgram(s, *options.programFile, ProgramFormatOf(*options.programFile));
         if (!loaded) {
             Report(err, loaded);
             return kExitFileError;
@@ -174,27 +161,24 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
     }
     if (options.saveProgram) {
-        const std::filesystem::path& path = *options.saveProgram;
-        const StorageResult saved =
-            IsBinaryProgram(path) ? WriteProgramBinary(s, path) : WriteProgramListing(s, path, FileTitle(path));
+        const StorageResult saved = SaveProgram(s, *options.saveProgram, ProgramFormatOf(*options.saveProgram));
         if (!saved) {
             Report(err, saved);
             fileFailed = true;
         }
     }
 
-    // Closing as the window does (a run ended, program mode left), then the
-    // memory goes back to the store.
-    host.Close();
+    // Closing as the window does (a run ended, program mode left, the
+    // memory back to the store).
     if (store) {
         window.windowEnd = host.WindowEnd();
-        SaveSettings(s, *store, window);
-        if (!store->Flush()) {
+        if (!CloseCalculator(s, *store, window)) {
             err << kProgramName << ": the settings could not be written to " << Printable(store->Path().string())
                 << "\n";
             fileFailed = true;
         }
     }
+    host.Close();
 
     out << report << std::flush;
     if (fileFailed) return kExitFileError;

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "storage/program_file.h"
+#include "storage/calc_session.h"
 #include "storage/state_file.h"
 #include "ui/vexlo_dlg.h"
 
@@ -53,16 +53,12 @@ void CVexloDlg::ProgramFileCommand(bool save) {
     repaint();
     m_windowSettings.programsFolder = FolderOf(answer.path);
     m_programFilter = answer.filterIndex == kListingFilter ? kListingFilter : kBinaryFilter;
-    const bool listing = m_programFilter == kListingFilter;
+    const ProgramFormat format = m_programFilter == kListingFilter ? ProgramFormat::kListing : ProgramFormat::kBinary;
     const std::filesystem::path path = ToPath(answer.path);
     StorageResult result;
     {
         CWaitCursor wait;
-        std::lock_guard lock(m_state.m_lock);
-        if (save)
-            result = listing ? WriteProgramListing(m_state, path, FileTitle(path)) : WriteProgramBinary(m_state, path);
-        else
-            result = listing ? ReadProgramListing(m_state, path) : ReadProgramBinary(m_state, path);
+        result = save ? SaveProgram(m_state, path, format) : LoadProgram(m_state, path, format);
     }
     if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
 }
@@ -79,13 +75,8 @@ void CVexloDlg::ImportStateCommand() {
     StorageResult result;
     {
         CWaitCursor wait;
-        std::lock_guard lock(m_state.m_lock);
         int windowEnd = DisplayWindowEnd();
-        result = ImportStateFile(m_state, ToPath(answer.path), windowEnd);
-        if (result) {
-            SetDisplayWindowEnd(windowEnd);
-            if (m_state.m_on) m_state.Refresh();
-        }
+        result = ImportState(m_state, ToPath(answer.path), windowEnd);
     }
     if (!result) {
         const std::string text =
@@ -123,12 +114,11 @@ void CVexloDlg::OpenStartFile() {
     // that is not one says so, as it does when loaded from the menu.
     const QString suffix = QFileInfo(m_startFile).suffix().toLower();
     const std::filesystem::path path = ToPath(m_startFile);
-    std::lock_guard lock(m_state.m_lock);
     if (suffix == QLatin1String("state")) {
         int windowEnd = DisplayWindowEnd();
-        if (ImportStateFile(m_state, path, windowEnd)) SetDisplayWindowEnd(windowEnd);
+        ImportState(m_state, path, windowEnd);
     } else if (suffix == QLatin1String("vxl")) {
-        const StorageResult result = ReadProgramBinary(m_state, path);
+        const StorageResult result = LoadProgram(m_state, path, ProgramFormat::kBinary);
         if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
     }
 }

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "display/schedule_thread.h"
+#include "storage/calc_session.h"
 #include "storage/settings_store.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
@@ -82,10 +83,7 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     OpenStartFile();
 
     // 12. "Always On" switches the calculator on.
-    if (m_state.m_alwaysOn) {
-        std::lock_guard lock(m_state.m_lock);
-        m_state.PressOn();
-    }
+    SwitchOnAtStart(m_state, false);
 
     // 13. To the front.
     raise();
@@ -120,25 +118,14 @@ void CVexloDlg::BuildKeypad() {
 }
 
 void CVexloDlg::LoadStoredSettings() {
-    int windowEnd = 8;
-    if (m_store) {
-        LoadSettings(m_state, *m_store, m_windowSettings);
-        m_keyMap = LoadKeyMap(*m_store);
-        windowEnd = m_windowSettings.windowEnd;
-        if (m_windowSettings.placement) {
-            const vexlo::WindowRect& r = *m_windowSettings.placement;
-            m_windowRect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-        }
+    // The calculator's own start-up, as vexlo-cli has it too; the key map
+    // and the window's place are the window's.
+    StartCalculator(m_state, m_store, m_windowSettings);
+    if (m_store) m_keyMap = LoadKeyMap(*m_store);
+    if (m_store && m_windowSettings.placement) {
+        const vexlo::WindowRect& r = *m_windowSettings.placement;
+        m_windowRect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
     }
-    std::lock_guard lock(m_state.m_lock);
-    m_state.RecomputeMemory();
-    m_state.SetWordSize(m_state.m_wordSize);
-    SetDisplayWindowEnd(windowEnd);
-}
-
-void CVexloDlg::SetDisplayWindowEnd(int windowEnd) {
-    m_lcd.SetWindow(0);
-    m_lcd.ScrollWindow(windowEnd - 8);
 }
 
 int CVexloDlg::DisplayWindowEnd() const { return m_lcd.Copy().windowEnd; }
@@ -265,18 +252,21 @@ void CVexloDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CVexloDlg::SaveOnClose() {
-    // Stop a run (the runner is told the window is going, so it does not
-    // wait for it) and leave program mode, then save.
+    // The runner is told the window is going, so it does not wait for it;
+    // the close itself (stop the run, leave program mode, save) is the
+    // calculator's.
     m_closing = true;
     m_replayDone.notify_all();
-    m_state.Shutdown();
     m_closed = true;
     if (!isMinimized()) m_windowRect = frameGeometry();
     m_windowSettings.placement = vexlo::WindowRect{m_windowRect.left(), m_windowRect.top(), m_windowRect.right() + 1,
                                             m_windowRect.bottom() + 1};
     m_windowSettings.windowEnd = DisplayWindowEnd();
     m_windowSettings.viewsOpen = 0;
-    if (m_store) SaveSettings(m_state, *m_store, m_windowSettings);
+    if (m_store)
+        CloseCalculator(m_state, *m_store, m_windowSettings);
+    else
+        m_state.Shutdown();
 }
 
 }  // namespace vexlo

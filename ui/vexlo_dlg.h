@@ -153,7 +153,6 @@ private:
     void ReleaseAllKeys();
     bool FaceEvent(QEvent* event);
     bool KeyEvent(QKeyEvent* event);
-    void SetDisplayWindowEnd(int windowEnd);
     int DisplayWindowEnd() const;
     IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
     void SaveOnClose();
