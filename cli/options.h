@@ -35,6 +35,8 @@ struct Options {
     bool settle = false;
     bool trace = false;
     bool json = false;
+    double waitSeconds = 10.0;     // --memory: how long to wait for the memory
+    bool waitSecondsGiven = false;
 };
 
 // Reads the arguments after the program name. On a usage error returns

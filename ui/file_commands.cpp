@@ -51,7 +51,6 @@ void CVexloDlg::ProgramFileCommand(bool save) {
     const FileDialogAnswer answer = save ? Prompts().SaveFile(this, request) : Prompts().OpenFile(this, request);
     if (answer.path.isEmpty()) return;
     repaint();
-    m_windowSettings.programsFolder = FolderOf(answer.path);
     m_programFilter = answer.filterIndex == kListingFilter ? kListingFilter : kBinaryFilter;
     const ProgramFormat format = m_programFilter == kListingFilter ? ProgramFormat::kListing : ProgramFormat::kBinary;
     const std::filesystem::path path = ToPath(answer.path);
@@ -60,7 +59,9 @@ void CVexloDlg::ProgramFileCommand(bool save) {
         CWaitCursor wait;
         result = save ? SaveProgram(m_state, path, format) : LoadProgram(m_state, path, format);
     }
-    if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
+    // A folder where nothing could be saved is not offered again.
+    if (result || !save) m_windowSettings.programsFolder = FolderOf(answer.path);
+    if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.UserText()));
 }
 
 void CVexloDlg::ImportStateCommand() {
@@ -79,9 +80,8 @@ void CVexloDlg::ImportStateCommand() {
         result = ImportState(m_state, ToPath(answer.path), windowEnd);
     }
     if (!result) {
-        const std::string text =
-            result.message.empty() ? FormatText(kImportStateFailed, answer.path.toStdString()) : result.message;
-        Prompts().Warning(this, QString::fromStdString(text));
+        if (result.message.empty()) result.message = FormatText(kImportStateFailed, answer.path.toStdString());
+        Prompts().Warning(this, QString::fromStdString(result.UserText()));
     }
 }
 
@@ -93,27 +93,26 @@ void CVexloDlg::ExportStateCommand() {
     const FileDialogAnswer answer = Prompts().SaveFile(this, request);
     if (answer.path.isEmpty()) return;
     repaint();
-    m_windowSettings.statesFolder = FolderOf(answer.path);
     StorageResult result;
     {
         CWaitCursor wait;
-        std::lock_guard lock(m_state.m_lock);
         result = ExportStateFile(m_state, ToPath(answer.path), DisplayWindowEnd());
     }
+    // A folder where nothing could be saved is not offered again.
+    if (result) m_windowSettings.statesFolder = FolderOf(answer.path);
     if (!result) {
-        const std::string text =
-            result.message.empty() ? FormatText(kExportStateFailed, answer.path.toStdString()) : result.message;
-        Prompts().Warning(this, QString::fromStdString(text));
+        if (result.message.empty()) result.message = FormatText(kExportStateFailed, answer.path.toStdString());
+        Prompts().Warning(this, QString::fromStdString(result.UserText()));
     }
 }
 
-void CVexloDlg::OpenStartFile() {
-    if (m_startFile.isEmpty()) return;
+void CVexloDlg::OpenStartFile(const QString& file) {
+    if (file.isEmpty()) return;
     // By extension, without regard to case; other files are ignored. A state
     // file that cannot be imported is passed over in silence; a program file
     // that is not one says so, as it does when loaded from the menu.
-    const QString suffix = QFileInfo(m_startFile).suffix().toLower();
-    const std::filesystem::path path = ToPath(m_startFile);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    const std::filesystem::path path = ToPath(file);
     if (suffix == QLatin1String("state")) {
         int windowEnd = DisplayWindowEnd();
         ImportState(m_state, path, windowEnd);

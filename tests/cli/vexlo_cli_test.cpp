@@ -55,7 +55,9 @@ protected:
         CliCall call;
         call.args = args;
         call.input = input;
-        call.env = {{"XDG_CONFIG_HOME", dir.Path().string()}, {"HOME", (dir / "home").string()}};
+        call.env = {{"XDG_CONFIG_HOME", dir.Path().string()},
+                    {"HOME", (dir / "home").string()},
+                    {"XDG_RUNTIME_DIR", (dir / "run").string()}};
         CliResult r = RunTool(call);
         EXPECT_FALSE(r.timedOut) << "vexlo-cli did not finish";
         return r;
