@@ -295,8 +295,8 @@ void CVexloDlg::SaveOnClose() {
         return;
     }
     // A failed save is no reason to keep the window; it is told on
-    // standard error.
-    if (!CloseCalculator(m_state, *m_store, m_windowSettings))
+    // standard error (a write-protected file was told at the start).
+    if (!CloseCalculator(m_state, *m_store, m_windowSettings) && !m_store->IsWriteProtected())
         qWarning("vexlo: the calculator's memory was not saved: %s", m_store->WriteProblem().UserText().c_str());
 }
 
