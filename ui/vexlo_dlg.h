@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,7 @@
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
+#include "ui/menu_commands.h"
 #include "ui/user_prompts.h"
 
 class QAction;
@@ -43,20 +45,6 @@ class CViewport;
 struct DocumentPaths {
     QString helpFile;     // "BriefUserGuide.rtf"
     QString manualFile;   // "vexlo.pdf"
-};
-
-// Command ids of the menus.
-enum MenuCommand : int {
-    kCmdExit = 32771,
-    kCmdLoadProgram = 32781,
-    kCmdSaveProgram = 32782,
-    kCmdAbout = 32787,
-    kCmdHelpContents = 32796,
-    kCmdExportState = 32807,
-    kCmdImportState = 32808,
-    kCmdManual = 32810,
-    kCmdKeepOnTop = 53280,
-    kCmdHideMenu = 53296,
 };
 
 class CVexloDlg : public QMainWindow, public ICalcHost, public ILcdOwner, public IKeypadOwner {
@@ -97,8 +85,17 @@ public:
     // virtual-key code. Returns true when the key was consumed.
     bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
 
-    // The menu commands by id.
+    // The menu commands by id (ui/menu_commands.h). A command shows in the
+    // menus once it has a handler; RunCommand of a command without one does
+    // nothing. Installing a handler again replaces the old one.
     void RunCommand(int command);
+    void SetCommandHandler(int command, std::function<void()> handler);
+    bool HasCommandHandler(int command) const { return m_handlers.count(command) != 0; }
+    // The enabled and checked states of every command, as the menus show
+    // them when they open.
+    void UpdateMenuStates();
+    // The auxiliary views that are open (ViewMask bits).
+    unsigned OpenViews() const;
     void LoadProgramCommand();
     void SaveProgramCommand();
     void ProgramFileCommand(bool save);
@@ -141,7 +138,9 @@ protected:
 private:
     void BuildKeypad();
     void BuildMenus();
-    void UpdateMenuStates();
+    void InstallWindowCommands();
+    bool IsCommandEnabled(EnableRule rule) const;
+    bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
     void OpenStartFile();
     void ShowContextMenu(const QPoint& globalPos);
@@ -186,6 +185,7 @@ private:
     QRect m_windowRect;
     int m_programFilter = 0;   // the program dialogs' filter, for this run only
     std::map<int, QAction*> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
