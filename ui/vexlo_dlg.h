@@ -96,6 +96,10 @@ public:
     void UpdateMenuStates();
     // The auxiliary views that are open (ViewMask bits).
     unsigned OpenViews() const;
+    // The key click option ("KeyClick"). SetKeyClick switches it and returns
+    // whether it is on afterwards: switching on fails without a sound device.
+    bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
+    bool SetKeyClick(bool on);
     void LoadProgramCommand();
     void SaveProgramCommand();
     void ProgramFileCommand(bool save);

@@ -191,6 +191,12 @@ unsigned CVexloDlg::OpenViews() const {
     return 0;
 }
 
+bool CVexloDlg::SetKeyClick(bool on) {
+    // No click player yet: the option is only remembered.
+    m_windowSettings.keyClick = on;
+    return on;
+}
+
 bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
     auto operable = [this] { return IsOperable(); };
     switch (rule) {
