@@ -14,6 +14,7 @@
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
+#include "ui/paste_typer.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
 
@@ -72,6 +73,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
 
     // 8. Menus.
     BuildMenus();
+    InstallClipboardCommands();
+    InstallOptionCommands();
 
     // 9, 10. Title bar and menu, which also place and show the window.
     if (m_state.m_noCaption) setWindowFlag(Qt::FramelessWindowHint, true);
@@ -241,6 +244,11 @@ void CVexloDlg::KeyActivated(int controlId) {
 }
 
 bool CVexloDlg::InterruptRun() {
+    // A key pressed while a long paste is being typed only stops the paste.
+    if (IsPasting() && !m_pasteTyper->IsPressing()) {
+        m_pasteTyper->Stop();
+        return true;
+    }
     if (!m_runInterrupt) return false;
     m_state.RequestStop();
     return true;
@@ -269,6 +277,7 @@ void CVexloDlg::SaveOnClose() {
     // wait for it) and leave program mode, then save.
     m_closing = true;
     m_replayDone.notify_all();
+    if (m_pasteTyper) m_pasteTyper->Stop();
     m_state.Shutdown();
     m_closed = true;
     if (!isMinimized()) m_windowRect = frameGeometry();

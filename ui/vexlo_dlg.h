@@ -2,7 +2,8 @@
 // model, shows the calculator's face with its LCD and 39 keys, turns mouse
 // clicks and PC keys into key presses, hosts the engine (display requests,
 // program runs, timer commands), and carries the menus: the file commands,
-// the window options and the About box.
+// the clipboard, the options and memory commands, the window options and
+// the About box.
 //
 // Threads: everything here runs on the GUI thread except the host members
 // the engine calls from the timer thread (Repaint, IsKeyDown, PostCommand,
@@ -29,6 +30,7 @@
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
 #include "ui/menu_commands.h"
+#include "ui/options_dlg.h"
 #include "ui/user_prompts.h"
 
 class QAction;
@@ -39,6 +41,7 @@ namespace vexlo {
 class CScheduleThread;
 class CSettingsStore;
 class CFaceWidget;
+class CPasteTyper;
 class CViewport;
 
 // The optional document files found at start-up (empty when missing).
@@ -100,11 +103,36 @@ public:
     // whether it is on afterwards: switching on fails without a sound device.
     bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
     bool SetKeyClick(bool on);
+    // Whether the click can be switched on at all (a sound device exists);
+    // the options dialog greys its click box otherwise.
+    bool KeyClickAvailable() const;
     void LoadProgramCommand();
     void SaveProgramCommand();
     void ProgramFileCommand(bool save);
     void ImportStateCommand();
     void ExportStateCommand();
+
+    // The clipboard (ui/clipboard_commands.cpp): Copy puts X on the
+    // clipboard and the X selection; Paste types the clipboard text on the
+    // keypad; Paste Special stores a reading of it chosen in CPasteSpecial.
+    void CopyCommand();
+    void PasteCommand();
+    void PasteSpecialCommand();
+    // Keys of a Paste are still waiting to be typed.
+    bool IsPasting() const;
+    // Texts longer than this ask before they are typed.
+    static constexpr int kPasteAskLength = 1000;
+
+    // Options and memory (ui/option_commands.cpp).
+    void OptionsCommand();
+    OptionValues CurrentOptions() const;
+    // Applies what changed from before to after, in the calculator's order:
+    // keep on top, always on, title bar, menu, click, speed and views, float
+    // display, memory model.
+    void ApplyOptions(const OptionValues& before, const OptionValues& after);
+    // Clear All Memory, Clear Registers, Clear Programs, Factory Settings:
+    // each asks first.
+    void MemoryCommand(int command);
 
     // ICalcHost
     void Update(DisplayUpdate kind) override;
@@ -143,6 +171,8 @@ private:
     void BuildKeypad();
     void BuildMenus();
     void InstallWindowCommands();
+    void InstallClipboardCommands();
+    void InstallOptionCommands();
     bool IsCommandEnabled(EnableRule rule) const;
     bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
@@ -191,6 +221,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
+    CPasteTyper* m_pasteTyper = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
 };
