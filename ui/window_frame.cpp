@@ -17,6 +17,7 @@
 
 #include "ui/about_dlg.h"
 #include "ui/face_widget.h"
+#include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
 #include "ui/vexlo_dlg.h"
@@ -137,6 +138,7 @@ void CVexloDlg::BuildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, kCmdHelpContents, QStringLiteral("&Help Contents..."));
     add(help, kCmdManual, QStringLiteral("Vexlo &Manual..."));
+    add(help, kCmdWebSite, QStringLiteral("Vexlo &Web Site..."));
     help->addSeparator();
     add(help, kCmdAbout, QStringLiteral("&About Vexlo..."));
 
@@ -169,8 +171,8 @@ void CVexloDlg::UpdateMenuStates() {
     const bool operable = IsOperable();
     for (int command : {kCmdLoadProgram, kCmdSaveProgram, kCmdImportState, kCmdExportState})
         m_actions[command]->setEnabled(operable);
-    m_actions[kCmdHelpContents]->setEnabled(!m_docs.helpFile.isEmpty());
-    m_actions[kCmdManual]->setEnabled(!m_docs.manualFile.isEmpty());
+    m_actions[kCmdHelpContents]->setEnabled(IsReadableDocument(m_docs.helpFile));
+    m_actions[kCmdManual]->setEnabled(IsReadableDocument(m_docs.manualFile));
     m_actions[kCmdKeepOnTop]->setChecked(m_state.m_keepOnTop);
     // Without a title bar the menu is hidden anyway.
     m_actions[kCmdHideMenu]->setEnabled(!m_state.m_noCaption);
@@ -187,6 +189,7 @@ void CVexloDlg::RunCommand(int command) {
         case kCmdAbout: ShowAbout(); break;
         case kCmdHelpContents: OpenDocument(m_docs.helpFile); break;
         case kCmdManual: OpenDocument(m_docs.manualFile); break;
+        case kCmdWebSite: OpenWebSite(); break;
         case kCmdKeepOnTop: SetKeepOnTop(!m_state.m_keepOnTop); break;
         case kCmdHideMenu:
             if (m_state.m_noCaption) break;
@@ -199,14 +202,14 @@ void CVexloDlg::RunCommand(int command) {
 }
 
 void CVexloDlg::OpenDocument(const QString& path) {
-    if (path.isEmpty()) return;
+    if (!IsReadableDocument(path)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QApplication::restoreOverrideCursor();
 }
 
 void CVexloDlg::ShowAbout() {
-    CAboutDlg about(this);
+    CAboutDlg about(WebSite(), this);
     about.exec();
 }
 

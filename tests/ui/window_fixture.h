@@ -87,6 +87,7 @@ protected:
     std::unique_ptr<CSettingsStore> m_store;
     std::unique_ptr<CVexloDlg> m_window;
     CFakePrompts m_prompts;
+    DocumentPaths m_docs;   // the guide and the manual the window is given
     std::unique_ptr<CModalWatchdog> m_watchdog;
 };
 

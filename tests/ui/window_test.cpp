@@ -287,14 +287,15 @@ TEST_F(MainWindowTest, AnIdleWindowArmsNoTimer) {
 }
 
 TEST(AboutBox, NamesTheVersionAndTheWebSite) {
-    CAboutDlg about;
+    CAboutDlg about(QUrl(QStringLiteral("https://example.net/vexlo")));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Vexlo"));
     auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QStringLiteral("Vexlo Version " VEXLO_VERSION));
     auto* site = about.findChild<QLabel*>(QStringLiteral("webSite"));
     ASSERT_NE(site, nullptr);
-    EXPECT_TRUE(site->text().contains(QString::fromLatin1(kProductWebSite)));
+    EXPECT_TRUE(site->text().contains(QStringLiteral("href=\"https://example.net/vexlo\"")));
+    EXPECT_TRUE(site->text().contains(QStringLiteral(">https://example.net/vexlo<")));
     EXPECT_TRUE(site->openExternalLinks());
 }
 
