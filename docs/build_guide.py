@@ -71,7 +71,7 @@ main { max-width: 46rem; margin: 0 auto; padding: 2em 1.5em; }
 @media print {
   body { font-size: 10pt; }
   .print-hint { display: none; }
-  h2 { break-before: page; }
+  h2, .contents { break-before: page; }
   h2, h3, h4 { break-after: avoid; }
   pre, table, blockquote, img { break-inside: avoid; }
   a { color: inherit; text-decoration: none; }
@@ -118,9 +118,13 @@ def main():
 
     screen = (f"<nav><div class=\"brand\">Vexlo {html.escape(args.version)}</div>{toc}</nav>\n"
               f"<main>\n{heading}{body}</main>")
+    # Printed: the title page (picture and introduction), the contents on a
+    # page of their own, then the chapters.
+    first_chapter = body.find("<h2")
+    intro, chapters = (body[:first_chapter], body[first_chapter:]) if first_chapter >= 0 else (body, "")
     printable = (f"<main>\n{heading}<p class=\"print-hint\">This is the printable form of the guide: "
-                 "print it with your browser (Ctrl+P).</p>\n<h3>Contents</h3>\n"
-                 f"{toc}\n{body}</main>")
+                 f"print it with your browser (Ctrl+P).</p>\n{intro}"
+                 f"<section class=\"contents\"><h3>Contents</h3>\n{toc}</section>\n{chapters}</main>")
 
     for path, content in ((args.screen, page(title, SCREEN_CSS, screen)),
                           (args.printable, page(title + " (printable)", PRINT_CSS, printable))):
