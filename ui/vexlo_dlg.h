@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,7 @@
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
+#include "ui/menu_commands.h"
 #include "ui/user_prompts.h"
 
 class QAction;
@@ -44,21 +46,6 @@ class CViewport;
 struct DocumentPaths {
     QString helpFile;     // the user guide, "vexlo-guide.html"
     QString manualFile;   // its printable form, "vexlo-manual.html"
-};
-
-// Command ids of the menus.
-enum MenuCommand : int {
-    kCmdExit = 32771,
-    kCmdLoadProgram = 32781,
-    kCmdSaveProgram = 32782,
-    kCmdAbout = 32787,
-    kCmdHelpContents = 32796,
-    kCmdWebSite = 32800,
-    kCmdExportState = 32807,
-    kCmdImportState = 32808,
-    kCmdManual = 32810,
-    kCmdKeepOnTop = 53280,
-    kCmdHideMenu = 53296,
 };
 
 class CVexloDlg : public QMainWindow, public ICalcHost, public ILcdOwner, public IKeypadOwner {
@@ -102,8 +89,21 @@ public:
     // virtual-key code. Returns true when the key was consumed.
     bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
 
-    // The menu commands by id.
+    // The menu commands by id (ui/menu_commands.h). A command shows in the
+    // menus once it has a handler; RunCommand of a command without one does
+    // nothing. Installing a handler again replaces the old one.
     void RunCommand(int command);
+    void SetCommandHandler(int command, std::function<void()> handler);
+    bool HasCommandHandler(int command) const { return m_handlers.count(command) != 0; }
+    // The enabled and checked states of every command, as the menus show
+    // them when they open.
+    void UpdateMenuStates();
+    // The auxiliary views that are open (ViewMask bits).
+    unsigned OpenViews() const;
+    // The key click option ("KeyClick"). SetKeyClick switches it and returns
+    // whether it is on afterwards: switching on fails without a sound device.
+    bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
+    bool SetKeyClick(bool on);
     void LoadProgramCommand();
     void SaveProgramCommand();
     void ProgramFileCommand(bool save);
@@ -146,7 +146,9 @@ protected:
 private:
     void BuildKeypad();
     void BuildMenus();
-    void UpdateMenuStates();
+    void InstallWindowCommands();
+    bool IsCommandEnabled(EnableRule rule) const;
+    bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
     void OpenStartFile();
     void ShowContextMenu(const QPoint& globalPos);
@@ -194,6 +196,7 @@ private:
     QRect m_windowRect;
     int m_programFilter = 0;   // the program dialogs' filter, for this run only
     std::map<int, QAction*> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
