@@ -55,14 +55,6 @@ protected:
         file.write(bytes);
         return path;
     }
-    void StoreWebSite(const std::string& address) {
-        CSettingsStore store(SettingsPath().toStdString());
-        CSettingsKey key(store);
-        key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
-        key.Enter("Options");
-        key.WriteString("Web Site", address);
-        ASSERT_TRUE(store.Flush());
-    }
 
     CUrlCatcher m_urls;
 };
@@ -114,7 +106,7 @@ TEST_F(HelpMenuTest, TheWebSiteIsAlwaysThereAndOpensTheBuiltInAddress) {
 }
 
 TEST_F(HelpMenuTest, TheWebSiteSettingNamesAnotherAddress) {
-    StoreWebSite("https://example.net/vexlo-mirror");
+    WriteOptions([](CSettingsKey& key) { key.WriteString("Web Site", "https://example.net/vexlo-mirror"); });
     Open();
     EXPECT_EQ(Win().WebSite(), QUrl(QStringLiteral("https://example.net/vexlo-mirror")));
     Win().RunCommand(kCmdWebSite);
@@ -162,14 +154,7 @@ TEST_F(HelpMenuTest, TheBlankDisplayOfASwitchedOffCalculatorSaysHowToSwitchItOn)
 }
 
 TEST_F(HelpMenuTest, AnAlwaysOnCalculatorShowsNoHint) {
-    {
-        CSettingsStore store(SettingsPath().toStdString());
-        CSettingsKey key(store);
-        key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
-        key.Enter("Options");
-        key.WriteNumber("Always On", 1);
-        ASSERT_TRUE(store.Flush());
-    }
+    WriteOptions([](CSettingsKey& key) { key.WriteNumber("Always On", 1); });
     Open();
     EXPECT_TRUE(Win().Viewport()->toolTip().isEmpty());
 }

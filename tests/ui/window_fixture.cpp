@@ -68,6 +68,15 @@ CVexloDlg& WindowTest::Open(const QString& startFile) {
     return *m_window;
 }
 
+void WindowTest::WriteOptions(const std::function<void(CSettingsKey&)>& write) {
+    CSettingsStore store(SettingsPath().toStdString());
+    CSettingsKey key(store);
+    key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
+    key.Enter("Options");
+    write(key);
+    EXPECT_TRUE(store.Flush());
+}
+
 void WindowTest::CloseWindow() {
     ASSERT_TRUE(m_window);
     m_window->close();

@@ -111,14 +111,10 @@ TEST_F(MainWindowTest, ProgramModeIsLeftAndSavedOnClose) {
 }
 
 TEST_F(MainWindowTest, OptionsOfTheWindowAreRestored) {
-    {
-        CSettingsStore store(SettingsPath().toStdString());
-        CSettingsKey key(store);
-        key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
-        key.Enter("Options");
+    WriteOptions([](CSettingsKey& key) {
         key.WriteNumber("Hide Menu", 1);
         key.WriteNumber("Always On", 1);
-    }
+    });
     Open();
     EXPECT_TRUE(State().m_hideMenu);
     EXPECT_FALSE(Win().menuBar()->isVisible());
