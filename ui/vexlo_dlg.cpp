@@ -58,6 +58,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     m_viewport = new CViewport(m_face);
     m_viewport->move(kLcdLeft, kLcdTop);
     m_viewport->Attach(&m_lcd);
+    // Every change of the display may be the calculator switching on or off.
+    m_viewport->SetRepaintHook([this] { UpdatePowerHint(); });
 
     // 4. Program memory starts empty (a fresh state is all zero).
     // 5. The keypad.
@@ -66,6 +68,7 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 6. The default folders of the file dialogs.
     m_windowSettings.programsFolder = DefaultProgramsFolder();
     m_windowSettings.statesFolder = DefaultStatesFolder();
+    m_windowSettings.webSite = VEXLO_HOMEPAGE_URL;
 
     // 7. Settings and continuous memory, the memory division, the key map,
     //    the word mask.
@@ -89,6 +92,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
         std::lock_guard lock(m_state.m_lock);
         m_state.PressOn();
     }
+
+    UpdatePowerHint();
 
     // 13. To the front.
     raise();
@@ -151,6 +156,15 @@ CBmpBtn* CVexloDlg::Button(int keyIndex) const {
 }
 
 void CVexloDlg::SetPrompts(IUserPrompts* prompts) { m_prompts = prompts; }
+
+void CVexloDlg::UpdatePowerHint() {
+    bool on = false;
+    {
+        std::lock_guard lock(m_state.m_lock);
+        on = m_state.m_on;
+    }
+    m_viewport->ShowSwitchedOff(!on);
+}
 
 bool CVexloDlg::IsOperable() const {
     std::lock_guard lock(m_state.m_lock);
