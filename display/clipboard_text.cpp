@@ -4,50 +4,28 @@
 #include <cstdio>
 
 #include "display/display_text.h"
+#include "display/register_text.h"
 #include "engine/calc_state.h"
 #include "engine/float_format.h"
 #include "engine/keys.h"
 
 namespace vexlo {
 
-namespace {
-
-// Digits of v in a power-of-two base, most significant first, "0" for zero.
-std::string BareDigits(uint64_t v, unsigned bitsPerDigit) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const uint64_t digitMask = (uint64_t{1} << bitsPerDigit) - 1;
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[v & digitMask]);
-        v >>= bitsPerDigit;
-    } while (v != 0);
-    return out;
-}
-
-std::string DecimalText(const CalcState& s, uint64_t x) {
-    switch (s.m_complement) {
-        case kUnsigned: return std::to_string(x & s.m_wordMask);
-        case kOnesComplement: {
-            // Negative zero has every bit set; any other negative pattern
-            // reads one more than its two's complement value.
-            const uint64_t extended = s.SignExtend(x);
-            if (extended == ~uint64_t{0}) return "-0";
-            const auto v = static_cast<int64_t>(extended);
-            return std::to_string(v < 0 ? v + 1 : v);
-        }
-        default: return std::to_string(static_cast<int64_t>(s.SignExtend(x)));
-    }
-}
-
-}  // namespace
-
 std::string CopyText(const CalcState& s) {
     const uint64_t x = s.m_stack[0].m_value;
     switch (s.m_mode) {
-        case kModeBin: return BareDigits(x & s.m_wordMask, 1);
-        case kModeOct: return BareDigits(x & s.m_wordMask, 3);
-        case kModeDec: return DecimalText(s, x);
-        case kModeHex: return BareDigits(x & s.m_wordMask, 4);
+        case kModeBin:
+        case kModeOct:
+        case kModeDec:
+        case kModeHex: {
+            // The register text of X in its own mode, without leading zeros
+            // and without the base suffix (" h", " d", ...).
+            RegisterTextFormat format = RegisterTextFormat::Of(s);
+            format.leadingZeros = false;
+            std::string text = RegisterText(x, s.m_mode, s.m_complement, format);
+            if (text.size() >= 2) text.resize(text.size() - 2);
+            return text;
+        }
         case kModeFloat:
             return ClipboardFloatText(s.GetFloat(x), s.m_floatSci, s.m_pointChar, s.m_separatorChar);
         case kModeMantissa: return CDisplayText::MantissaText(s.GetFloat(x));

@@ -78,7 +78,23 @@ struct KeysCase {
     const char* out;
 };
 
-TEST_F(CliTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
+class CliKeysTest : public CliTest {
+protected:
+    // Each run succeeds, prints its line and nothing on standard error.
+    template <size_t N>
+    void ExpectOutputs(const KeysCase (&cases)[N]) {
+        for (const auto& c : cases) {
+            const CliResult r = Run(c.args);
+            std::string joined;
+            for (const auto& a : c.args) joined += a + " ";
+            EXPECT_EQ(r.exitCode, 0) << joined << r.err;
+            EXPECT_EQ(r.out, c.out) << joined;
+            EXPECT_EQ(r.err, "") << joined;
+        }
+    }
+};
+
+TEST_F(CliKeysTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
     const KeysCase cases[] = {
         {{}, "0 h\n"},
         {{"1", "ENTER", "2", "+"}, "3 h\n"},
@@ -104,14 +120,7 @@ TEST_F(CliTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
         {{"g", "R/S"}, "000-  [PRGM]\n"},
         {{"ON"}, "\n"},   // switched off: nothing lit
     };
-    for (const auto& c : cases) {
-        const CliResult r = Run(c.args);
-        std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
-        EXPECT_EQ(r.exitCode, 0) << joined << r.err;
-        EXPECT_EQ(r.out, c.out) << joined;
-        EXPECT_EQ(r.err, "") << joined;
-    }
+    ExpectOutputs(cases);
 }
 
 TEST_F(CliTest, UnknownKeyIsAUsageErrorBeforeAnyKeyIsPressed) {
@@ -219,7 +228,7 @@ TEST_F(CliTest, HelpAndVersion) {
 
 // ------------------------------------------------------------------ paste
 
-TEST_F(CliTest, PasteStoresAReadingOfTheTextBeforeTheKeys) {
+TEST_F(CliKeysTest, PasteStoresAReadingOfTheTextBeforeTheKeys) {
     const KeysCase cases[] = {
         {{"--paste", "0x1F", "--as", "hex", "DEC"}, "31 d\n"},
         {{"--paste", "0x1F", "--as", "dec", "DEC"}, "0 d\n"},
@@ -239,14 +248,7 @@ TEST_F(CliTest, PasteStoresAReadingOfTheTextBeforeTheKeys) {
         // The largest float word, 09999999999099 in HEX, cut to 16 bits.
         {{"--paste", "1e400", "--as", "float"}, "9099 h\n"},
     };
-    for (const auto& c : cases) {
-        const CliResult r = Run(c.args);
-        std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
-        EXPECT_EQ(r.exitCode, 0) << joined << r.err;
-        EXPECT_EQ(r.out, c.out) << joined;
-        EXPECT_EQ(r.err, "") << joined;
-    }
+    ExpectOutputs(cases);
 
     // A state in FLOAT mode takes a float, by default too.
     ASSERT_EQ(Run({"-o", P("float.state"), "f", "RCL", "2"}).exitCode, 0);
