@@ -33,14 +33,16 @@ const char kUsage[] =
     "Show Vexlo, a programmable RPN calculator for programmers, on the desktop.\n"
     "\n"
     "FILE is imported at start when it is a Vexlo state file (.state) and\n"
-    "loaded into program memory when it is a Vexlo program (.vxl).\n"
+    "loaded into program memory when it is a Vexlo program (.vxl). When Vexlo\n"
+    "is running already, its window comes to the front and opens FILE.\n"
     "\n"
     "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
     "The standard Qt options (-platform, -style, ...) are accepted as well.\n"
     "Settings and the calculator's continuous memory are kept in\n"
-    "$XDG_CONFIG_HOME/vexlo/settings.ini (~/.config/vexlo/settings.ini).\n";
+    "$XDG_CONFIG_HOME/vexlo/settings.ini (~/.config/vexlo/settings.ini).\n"
+    "The user guide: Help > Help Contents..., or 'man vexlo'.\n";
 
 const char kVersion[] = "vexlo (Vexlo) " VEXLO_VERSION "\n";
 
@@ -89,12 +91,15 @@ Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket,
     }
 }
 
-// The help file and the manual: next to the executable, else in the
-// installed documentation folder.
+// The user guide and the printable manual: next to the executable (a build
+// tree), else in the documentation folder beside the installed executable,
+// else in the configured documentation folder.
 QString FindDocument(const QString& name) {
-    for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(VEXLO_DOC_DIR)}) {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString& folder : {exeDir, QDir(exeDir).filePath(QStringLiteral(VEXLO_DOC_DIR_FROM_BIN)),
+                                  QStringLiteral(VEXLO_DOC_DIR)}) {
         const QFileInfo file(QDir(folder), name);
-        if (file.isFile()) return file.absoluteFilePath();
+        if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
     }
     return {};
 }
@@ -120,6 +125,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);   // takes its own options out of the list
     QApplication::setApplicationName(QStringLiteral("Vexlo"));
     QApplication::setApplicationVersion(QStringLiteral(VEXLO_VERSION));
+    // Ties the window to the installed launcher (icon, name) on desktops
+    // that go by the application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vexlo.Vexlo"));
 
     QString startFile;
     bool optionsEnded = false;
@@ -140,8 +148,8 @@ int main(int argc, char** argv) {
     if (!startFile.isEmpty() && !QFileInfo(startFile).isFile()) startFile.clear();
 
     vexlo::DocumentPaths docs;
-    docs.helpFile = FindDocument(QStringLiteral("BriefUserGuide.rtf"));
-    docs.manualFile = FindDocument(QStringLiteral("vexlo.pdf"));
+    docs.helpFile = FindDocument(QStringLiteral("vexlo-guide.html"));
+    docs.manualFile = FindDocument(QStringLiteral("vexlo-manual.html"));
 
     const std::filesystem::path settings = vexlo::CSettingsStore::DefaultPath();
     vexlo::COwnerLock owner(vexlo::COwnerLock::LockPathFor(settings));

@@ -36,6 +36,7 @@ std::string LiveRefusal(const Options& options) {
     refuse(options.trace, "--trace", "the app's calculator runs its programs in the window");
     refuse(options.realSpeed, "--real-speed", "programs run at the app's own speed (its Options menu)");
     refuse(options.noThrottle, "--no-throttle", "programs run at the app's own speed (its Options menu)");
+    refuse(options.pasteText.has_value(), "--paste", "use Paste Special in the app, or leave the app closed");
     return refused;
 }
 

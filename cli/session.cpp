@@ -14,6 +14,7 @@
 #include "cli/key_input.h"
 #include "cli/live_session.h"
 #include "cli/options.h"
+#include "display/paste_special.h"
 #include "storage/signal_watch.h"
 #include "storage/calc_session.h"
 #include "storage/cli_report.h"
@@ -132,6 +133,13 @@ int RunHere(const Run& run, const fs::path* settings) {
     if (!LoadToolFiles(s, files, windowEnd, errors)) {
         run.err << errors;
         return kExitFileError;
+    }
+
+    // Paste Special's reading of a text, as its OK stores it.
+    if (options.pasteText) {
+        std::lock_guard lk(s.m_lock);
+        const int choice = options.pasteAs >= 0 ? options.pasteAs : PasteChoiceOf(s.m_mode);
+        StorePasted(s, ReadPasteText(*options.pasteText).values[static_cast<size_t>(choice)]);
     }
 
     // Runs go at the speed asked for here; the calculator's own option is

@@ -28,6 +28,13 @@ std::filesystem::path ToPath(const QString& path) { return std::filesystem::path
 
 std::string FolderOf(const QString& path) { return QFileInfo(path).absolutePath().toStdString(); }
 
+// The message of a failed state import or export: the reader's own when it
+// has one, else the command's text naming the file; the reason below it.
+QString FailureText(StorageResult result, const char* format, const QString& path) {
+    if (result.message.empty()) result.message = FormatText(format, path.toStdString());
+    return QString::fromStdString(result.UserText());
+}
+
 class CWaitCursor {
 public:
     CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -79,10 +86,7 @@ void CVexloDlg::ImportStateCommand() {
         int windowEnd = DisplayWindowEnd();
         result = ImportState(m_state, ToPath(answer.path), windowEnd);
     }
-    if (!result) {
-        if (result.message.empty()) result.message = FormatText(kImportStateFailed, answer.path.toStdString());
-        Prompts().Warning(this, QString::fromStdString(result.UserText()));
-    }
+    if (!result) Prompts().Warning(this, FailureText(result, kImportStateFailed, answer.path));
 }
 
 void CVexloDlg::ExportStateCommand() {
@@ -100,26 +104,30 @@ void CVexloDlg::ExportStateCommand() {
     }
     // A folder where nothing could be saved is not offered again.
     if (result) m_windowSettings.statesFolder = FolderOf(answer.path);
-    if (!result) {
-        if (result.message.empty()) result.message = FormatText(kExportStateFailed, answer.path.toStdString());
-        Prompts().Warning(this, QString::fromStdString(result.UserText()));
-    }
+    if (!result) Prompts().Warning(this, FailureText(result, kExportStateFailed, answer.path));
 }
 
 void CVexloDlg::OpenStartFile(const QString& file) {
     if (file.isEmpty()) return;
-    // By extension, without regard to case; other files are ignored. A state
-    // file that cannot be imported is passed over in silence; a program file
-    // that is not one says so, as it does when loaded from the menu.
+    // By extension, without regard to case; other files are ignored. A file
+    // opened from the file manager that cannot be read gets the message the
+    // same file gets from the File menu, so a double click never fails in
+    // silence.
     const QString suffix = QFileInfo(file).suffix().toLower();
     const std::filesystem::path path = ToPath(file);
+    QString warning;
     if (suffix == QLatin1String("state")) {
         int windowEnd = DisplayWindowEnd();
-        ImportState(m_state, path, windowEnd);
+        const StorageResult result = ImportState(m_state, path, windowEnd);
+        if (!result) warning = FailureText(result, kImportStateFailed, file);
     } else if (suffix == QLatin1String("vxl")) {
         const StorageResult result = LoadProgram(m_state, path, ProgramFormat::kBinary);
-        if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
+        if (!result.ok && !result.message.empty()) warning = QString::fromStdString(result.UserText());
     }
+    // Said once the window is up and running: the start-up is not held
+    // inside a message box.
+    if (!warning.isEmpty())
+        QMetaObject::invokeMethod(this, [this, warning] { Prompts().Warning(this, warning); }, Qt::QueuedConnection);
 }
 
 }  // namespace vexlo

@@ -2,7 +2,8 @@
 // model, shows the calculator's face with its LCD and 39 keys, turns mouse
 // clicks and PC keys into key presses, hosts the engine (display requests,
 // program runs, timer commands), and carries the menus: the file commands,
-// the window options and the About box.
+// the clipboard, the options and memory commands, the window options and
+// the About box.
 //
 // Threads: everything here runs on the GUI thread except the host members
 // the engine calls from the timer thread (Repaint, IsKeyDown, PostCommand,
@@ -13,10 +14,12 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QUrl>
 
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +32,8 @@
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
+#include "ui/menu_commands.h"
+#include "ui/options_dlg.h"
 #include "ui/user_prompts.h"
 
 class QAction;
@@ -39,26 +44,13 @@ namespace vexlo {
 class CScheduleThread;
 class CSettingsStore;
 class CFaceWidget;
+class CPasteTyper;
 class CViewport;
 
 // The optional document files found at start-up (empty when missing).
 struct DocumentPaths {
-    QString helpFile;     // "BriefUserGuide.rtf"
-    QString manualFile;   // "vexlo.pdf"
-};
-
-// Command ids of the menus.
-enum MenuCommand : int {
-    kCmdExit = 32771,
-    kCmdLoadProgram = 32781,
-    kCmdSaveProgram = 32782,
-    kCmdAbout = 32787,
-    kCmdHelpContents = 32796,
-    kCmdExportState = 32807,
-    kCmdImportState = 32808,
-    kCmdManual = 32810,
-    kCmdKeepOnTop = 53280,
-    kCmdHideMenu = 53296,
+    QString helpFile;     // the user guide, "vexlo-guide.html"
+    QString manualFile;   // its printable form, "vexlo-manual.html"
 };
 
 class CVexloDlg : public QMainWindow, public ICalcHost, public ILcdOwner, public IKeypadOwner {
@@ -88,6 +80,9 @@ public:
     QRect WindowRect() const { return m_windowRect; }
     // The calculator is on and no program runs: the file commands work.
     bool IsOperable() const;
+    // The project's web site: the "Web Site" setting when it is an http or
+    // https address, else the address the program was built with.
+    QUrl WebSite() const;
 
     // Window behaviour.
     void PlaceWindow();
@@ -119,13 +114,51 @@ public:
     // is ending): stop a run, save. Bounded by the run's 3 s.
     void SaveBeforeExit();
 
-    // The menu commands by id.
+    // The menu commands by id (ui/menu_commands.h). A command shows in the
+    // menus once it has a handler; RunCommand of a command without one does
+    // nothing. Installing a handler again replaces the old one.
     void RunCommand(int command);
+    void SetCommandHandler(int command, std::function<void()> handler);
+    bool HasCommandHandler(int command) const { return m_handlers.count(command) != 0; }
+    // The enabled and checked states of every command, as the menus show
+    // them when they open.
+    void UpdateMenuStates();
+    // The auxiliary views that are open (ViewMask bits).
+    unsigned OpenViews() const;
+    // The key click option ("KeyClick"). SetKeyClick switches it and returns
+    // whether it is on afterwards: switching on fails without a sound device.
+    bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
+    bool SetKeyClick(bool on);
+    // Whether the click can be switched on at all (a sound device exists);
+    // the options dialog greys its click box otherwise.
+    bool KeyClickAvailable() const;
     void LoadProgramCommand();
     void SaveProgramCommand();
     void ProgramFileCommand(bool save);
     void ImportStateCommand();
     void ExportStateCommand();
+
+    // The clipboard (ui/clipboard_commands.cpp): Copy puts X on the
+    // clipboard and the X selection; Paste types the clipboard text on the
+    // keypad; Paste Special stores a reading of it chosen in CPasteSpecial.
+    void CopyCommand();
+    void PasteCommand();
+    void PasteSpecialCommand();
+    // Keys of a Paste are still waiting to be typed.
+    bool IsPasting() const;
+    // Texts longer than this ask before they are typed.
+    static constexpr int kPasteAskLength = 1000;
+
+    // Options and memory (ui/option_commands.cpp).
+    void OptionsCommand();
+    OptionValues CurrentOptions() const;
+    // Applies what changed from before to after, in the calculator's order:
+    // keep on top, always on, title bar, menu, click, speed and views, float
+    // display, memory model.
+    void ApplyOptions(const OptionValues& before, const OptionValues& after);
+    // Clear All Memory, Clear Registers, Clear Programs, Factory Settings:
+    // each asks first.
+    void MemoryCommand(int command);
 
     // ICalcHost
     void Update(DisplayUpdate kind) override;
@@ -163,13 +196,20 @@ protected:
 private:
     void BuildKeypad();
     void BuildMenus();
-    void UpdateMenuStates();
+    void InstallWindowCommands();
+    void InstallClipboardCommands();
+    void InstallOptionCommands();
+    bool IsCommandEnabled(EnableRule rule) const;
+    bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
     void OpenStartFile(const QString& file);
     void FillWindowSettings();
     void ShowContextMenu(const QPoint& globalPos);
     void ShowAbout();
     void OpenDocument(const QString& path);
+    void OpenWebSite();
+    // The LCD's hint while the calculator is off.
+    void UpdatePowerHint();
     void SetKeepOnTop(bool on);
     void SetWindowFlagAndShow(Qt::WindowType flag, bool on);
     void FitToFace(bool menuShown);
@@ -208,7 +248,9 @@ private:
     QRect m_windowRect;
     int m_programFilter = 0;   // the program dialogs' filter, for this run only
     std::map<int, QAction*> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
+    CPasteTyper* m_pasteTyper = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
 };
