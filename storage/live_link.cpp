@@ -114,6 +114,17 @@ std::optional<T> Finish(const CFieldReader& fields, T value, std::string* error)
     return value;
 }
 
+// Reads the fields of a payload into a message, one field at a time.
+template <typename Message, typename OnField>
+std::optional<Message> DecodeFields(std::string_view payload, std::string* error, OnField onField) {
+    Message message;
+    CFieldReader fields(payload);
+    uint8_t tag = 0;
+    std::string_view bytes;
+    while (fields.Next(tag, bytes)) onField(fields, tag, bytes, message);
+    return Finish(fields, std::move(message), error);
+}
+
 // A path the app may open: absolute, without a zero byte.
 bool IsPathField(std::string_view bytes) {
     return bytes.empty() || (bytes.front() == '/' && bytes.find('\0') == std::string_view::npos);
@@ -139,11 +150,7 @@ std::string EncodeRequest(const Request& r) {
 }
 
 std::optional<Request> DecodeRequest(std::string_view payload, std::string* error) {
-    Request r;
-    CFieldReader fields(payload);
-    uint8_t tag = 0;
-    std::string_view bytes;
-    while (fields.Next(tag, bytes)) {
+    return DecodeFields<Request>(payload, error, [](CFieldReader& fields, uint8_t tag, std::string_view bytes, Request& r) {
         uint32_t n = 0;
         switch (tag) {
         case kTagKind:
@@ -190,8 +197,7 @@ std::optional<Request> DecodeRequest(std::string_view payload, std::string* erro
             fields.Fail("an unknown field");
             break;
         }
-    }
-    return Finish(fields, r, error);
+    });
 }
 
 std::string EncodeReply(const Reply& r) {
@@ -205,11 +211,7 @@ std::string EncodeReply(const Reply& r) {
 }
 
 std::optional<Reply> DecodeReply(std::string_view payload, std::string* error) {
-    Reply r;
-    CFieldReader fields(payload);
-    uint8_t tag = 0;
-    std::string_view bytes;
-    while (fields.Next(tag, bytes)) {
+    return DecodeFields<Reply>(payload, error, [](CFieldReader& fields, uint8_t tag, std::string_view bytes, Reply& r) {
         uint32_t n = 0;
         switch (tag) {
         case kTagStatus:
@@ -228,8 +230,7 @@ std::optional<Reply> DecodeReply(std::string_view payload, std::string* error) {
         case kTagErr: r.err.assign(bytes); break;
         default: fields.Fail("an unknown field"); break;
         }
-    }
-    return Finish(fields, r, error);
+    });
 }
 
 std::string Frame(std::string_view payload) {

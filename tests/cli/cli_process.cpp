@@ -22,12 +22,41 @@ namespace vexlo::testing {
 
 const char* CliPath() { return VEXLO_CLI_PATH; }
 
+CliCall IsolatedCall(std::vector<std::string> args, const std::filesystem::path& configHome,
+                     const std::filesystem::path& home, const std::filesystem::path& runtime) {
+    CliCall call;
+    call.args = std::move(args);
+    call.env = {{"XDG_CONFIG_HOME", configHome.string()}, {"HOME", home.string()}, {"XDG_RUNTIME_DIR", runtime.string()}};
+    return call;
+}
+
 namespace {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// The program, argument and environment lists of a call, as the spawn
+// functions take them.
+struct SpawnLists {
+    explicit SpawnLists(const CliCall& call)
+        : program(call.program.empty() ? std::string(CliPath()) : call.program), args{program} {
+        args.insert(args.end(), call.args.begin(), call.args.end());
+        env = Environment(call);
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+    static std::vector<std::string> Environment(const CliCall& call);
+
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
 // The parent's environment with the call's entries set or replaced.
-std::vector<std::string> Environment(const CliCall& call) {
+std::vector<std::string> SpawnLists::Environment(const CliCall& call) {
     std::map<std::string, std::string> envMap;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -55,21 +84,10 @@ CliResult RunTool(const CliCall& call, int timeoutSeconds) {
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
         posix_spawn_file_actions_addclose(&actions, fd);
 
-    const std::string program = call.program.empty() ? std::string(CliPath()) : call.program;
-    std::vector<std::string> argStore;
-    argStore.emplace_back(program);
-    argStore.insert(argStore.end(), call.args.begin(), call.args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStore = Environment(call);
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
+    SpawnLists lists(call);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&pid, lists.program.c_str(), &actions, nullptr, lists.argv.data(), lists.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(inPipe[0]);
     close(outPipe[1]);
@@ -78,7 +96,7 @@ CliResult RunTool(const CliCall& call, int timeoutSeconds) {
         close(inPipe[1]);
         close(outPipe[0]);
         close(errPipe[0]);
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+        throw std::runtime_error("cannot start " + lists.program + ": " + std::strerror(spawned));
     }
 
     SetNonBlocking(inPipe[1]);
@@ -158,16 +176,7 @@ CBackgroundProcess::CBackgroundProcess(const CliCall& call, bool closedOutput) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, closedOutput ? gone[1] : outFd, 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    const std::string program = call.program.empty() ? std::string(CliPath()) : call.program;
-    std::vector<std::string> argStore{program};
-    argStore.insert(argStore.end(), call.args.begin(), call.args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore = Environment(call);
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnLists lists(call);
     // Signals the test process blocks or ignores are the child's own again.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -177,7 +186,8 @@ CBackgroundProcess::CBackgroundProcess(const CliCall& call, bool closedOutput) {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (posix_spawn(&m_pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) m_pid = -1;
+    if (posix_spawn(&m_pid, lists.program.c_str(), &actions, &attributes, lists.argv.data(), lists.envp.data()) != 0)
+        m_pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(outFd);

@@ -25,6 +25,11 @@ struct CliCall {
     std::vector<std::pair<std::string, std::string>> env;    // set or replaced
 };
 
+// A call whose settings, home and runtime folders lie in a test's own
+// folders: the user's real settings are never touched.
+CliCall IsolatedCall(std::vector<std::string> args, const std::filesystem::path& configHome,
+                     const std::filesystem::path& home, const std::filesystem::path& runtime);
+
 // The path of the built tool.
 const char* CliPath();
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_process.h"
+#include "support/sample_listings.h"
 #include "storage/owner_lock.h"
 
 namespace vexlo::testing {
@@ -20,24 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-// Counts up for ever in X.
-constexpr const char* kLoopListing =
-    "000 -\n"
-    "001 - 43,22, b\n"
-    "002 - 1\n"
-    "003 - 40\n"
-    "004 - 22 b\n";
-
 class MemoryOwner : public ::testing::Test {
 protected:
-    CliCall Call(const Args& args) const {
-        CliCall call;
-        call.args = args;
-        call.env = {{"XDG_CONFIG_HOME", dir.Path().string()},
-                    {"HOME", (dir / "home").string()},
-                    {"XDG_RUNTIME_DIR", (dir / "run").string()}};
-        return call;
-    }
+    CliCall Call(const Args& args) const { return IsolatedCall(args, dir.Path(), dir / "home", dir / "run"); }
     CliResult Run(const Args& args) const {
         CliResult r = RunTool(Call(args));
         EXPECT_FALSE(r.timedOut) << "vexlo-cli did not finish";

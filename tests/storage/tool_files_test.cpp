@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/calc_session.h"
+#include "support/sample_listings.h"
 #include "storage/program_file.h"
 #include "storage/temp_folder.h"
 #include "storage/tool_files.h"
@@ -17,13 +18,6 @@ namespace vexlo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kDoubleListing =
-    "000 -\n"
-    "001 - 43,22, A\n"
-    "002 - 2\n"
-    "003 - 20\n"
-    "004 - 43 21\n";
 
 class ToolFilesTest : public CalcFixture {
 protected:

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cli/cli_process.h"
+#include "support/sample_listings.h"
 #include "storage/live_link.h"
 
 namespace vexlo::testing {
@@ -22,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
-
-constexpr const char* kDoubleListing =
-    "000 -\n"
-    "001 - 43,22, A\n"
-    "002 - 2\n"
-    "003 - 20\n"
-    "004 - 43 21\n";
 
 class AppProcess : public ::testing::Test {
 protected:
@@ -43,13 +37,9 @@ protected:
     fs::path Settings() const { return m_root / "vexlo" / "settings.ini"; }
 
     CliCall Call(const Args& args, const std::string& program = {}) const {
-        CliCall call;
+        CliCall call = IsolatedCall(args, m_root, m_root, Runtime());
         call.program = program;
-        call.args = args;
-        call.env = {{"XDG_CONFIG_HOME", m_root.string()},
-                    {"HOME", m_root.string()},
-                    {"XDG_RUNTIME_DIR", Runtime().string()},
-                    {"QT_QPA_PLATFORM", "offscreen"}};
+        call.env.push_back({"QT_QPA_PLATFORM", "offscreen"});
         return call;
     }
     CliCall App(const Args& args = {}) const { return Call(args, VEXLO_APP_PATH); }

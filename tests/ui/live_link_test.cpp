@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "cli/cli_process.h"
+#include "support/sample_listings.h"
 #include "storage/calc_session.h"
 #include "storage/live_link.h"
 #include "storage/live_socket.h"
@@ -34,20 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
-
-constexpr const char* kLoopListing =
-    "000 -\n"
-    "001 - 43,22, b\n"
-    "002 - 1\n"
-    "003 - 40\n"
-    "004 - 22 b\n";
-
-constexpr const char* kDoubleListing =
-    "000 -\n"
-    "001 - 43,22, A\n"
-    "002 - 2\n"
-    "003 - 20\n"
-    "004 - 43 21\n";
 
 class LiveLinkTest : public WindowTest {
 protected:
@@ -92,14 +79,7 @@ protected:
         m_owner.reset();
     }
 
-    CliCall Call(const Args& args) const {
-        CliCall call;
-        call.args = args;
-        call.env = {{"XDG_CONFIG_HOME", m_config.string()},
-                    {"HOME", m_config.string()},
-                    {"XDG_RUNTIME_DIR", m_runtime.string()}};
-        return call;
-    }
+    CliCall Call(const Args& args) const { return IsolatedCall(args, m_config, m_config, m_runtime); }
     // Runs the tool while the window goes on handling its events.
     CliResult Tool(const Args& args) {
         CliResult result;
