@@ -190,6 +190,9 @@ int RunHere(const Run& run, const fs::path* settings) {
 // app owns it, hands its keys to the app; a run of another vexlo-cli is
 // waited for.
 int RunWithMemory(const Run& run) {
+    // A signal while waiting for the memory or for the app ends the wait in
+    // good order (the app then stops what the keys started).
+    if (run.signals) run.signals->OnSignal([] {});
     const fs::path settings = CSettingsStore::DefaultPath();
     if (settings.empty()) {
         run.err << kToolName << ": no settings folder: neither XDG_CONFIG_HOME nor HOME is set\n";

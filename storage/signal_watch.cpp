@@ -50,7 +50,10 @@ void CSignalWatch::Watch() {
         int none = 0;
         if (!m_received.compare_exchange_strong(none, signal)) continue;   // the first one counts
         std::lock_guard lk(m_lock);
-        if (m_handler) m_handler();
+        // Nobody has anything to save (reading keys, starting up): the
+        // signal ends the process at once, as it would without the watch.
+        if (!m_handler) DieBy(signal);
+        m_handler();
     }
 }
 

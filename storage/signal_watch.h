@@ -30,7 +30,8 @@ public:
     int Received() const { return m_received.load(); }
 
     // Called on the watch's thread when a signal arrives (replaces the
-    // previous handler; an empty function removes it).
+    // previous handler; an empty function removes it). While no handler is
+    // set, a signal ends the process at once.
     void OnSignal(std::function<void()> handler);
 
     // Ends the process by the signal that was received (its default action).
