@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     case Start::kBusy:
         QMessageBox::warning(nullptr, QStringLiteral("Vexlo"),
                              QStringLiteral("The calculator's memory is in use by another Vexlo program "
-                                            "(vexlo-cli --memory). Start Vexlo again when it has finished."));
+                                            "(vexlo-cli --memory, or a Vexlo window that cannot be reached). "
+                                            "Start Vexlo again when it has finished."));
         return 1;
     }
     if (!owner.IsHeld() && !owner.Problem().empty())

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "engine/keys.h"
 #include "storage/ini_file.h"
 
 namespace vexlo::live {
@@ -150,7 +151,7 @@ std::string EncodeRequest(const Request& r) {
 }
 
 std::optional<Request> DecodeRequest(std::string_view payload, std::string* error) {
-    return DecodeFields<Request>(payload, error, [](CFieldReader& fields, uint8_t tag, std::string_view bytes, Request& r) {
+    auto onField = [](CFieldReader& fields, uint8_t tag, std::string_view bytes, Request& r) {
         uint32_t n = 0;
         switch (tag) {
         case kTagKind:
@@ -162,7 +163,7 @@ std::optional<Request> DecodeRequest(std::string_view payload, std::string* erro
         case kTagKeys:
             r.keys.assign(bytes.begin(), bytes.end());
             for (uint8_t k : r.keys)
-                if (k > 38) fields.Fail("a key index out of range");
+                if (k >= kKeyCount) fields.Fail("a key index out of range");
             break;
         case kTagStateFile:
         case kTagProgramFile:
@@ -197,7 +198,8 @@ std::optional<Request> DecodeRequest(std::string_view payload, std::string* erro
             fields.Fail("an unknown field");
             break;
         }
-    });
+    };
+    return DecodeFields<Request>(payload, error, onField);
 }
 
 std::string EncodeReply(const Reply& r) {
@@ -211,7 +213,7 @@ std::string EncodeReply(const Reply& r) {
 }
 
 std::optional<Reply> DecodeReply(std::string_view payload, std::string* error) {
-    return DecodeFields<Reply>(payload, error, [](CFieldReader& fields, uint8_t tag, std::string_view bytes, Reply& r) {
+    auto onField = [](CFieldReader& fields, uint8_t tag, std::string_view bytes, Reply& r) {
         uint32_t n = 0;
         switch (tag) {
         case kTagStatus:
@@ -230,7 +232,8 @@ std::optional<Reply> DecodeReply(std::string_view payload, std::string* error) {
         case kTagErr: r.err.assign(bytes); break;
         default: fields.Fail("an unknown field"); break;
         }
-    });
+    };
+    return DecodeFields<Reply>(payload, error, onField);
 }
 
 std::string Frame(std::string_view payload) {

@@ -48,7 +48,7 @@ struct Request {
         kShow = 2,   // a second start of the app: show the window, open showFile
     };
     Kind kind = kKeys;
-    std::vector<uint8_t> keys;        // key indices (0..38), in the order to press them
+    std::vector<uint8_t> keys;        // key indices (below kKeyCount), in the order to press them
     // Absolute paths; empty: the option was not given.
     std::string stateFile;            // -s
     std::string programFile;          // -p
