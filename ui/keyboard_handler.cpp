@@ -48,6 +48,12 @@ bool CVexloDlg::HandleKeyMessage(int vk, Qt::KeyboardModifiers modifiers, bool d
         return true;
     }
 
+    // Ctrl+Q closes the window, as the Exit command does.
+    if (ctrl && !shift && !alt && vk == 'Q') {
+        if (down && !autoRepeat) RunCommand(kCmdExit);
+        return true;
+    }
+
     // A PC key that holds a calculator key down comes up with that key, even
     // when a modifier was released first (Shift+8 pressed, Shift let go, 8
     // let go: the x key comes up, not the 8).

@@ -4,6 +4,9 @@
 // the About box.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeySequence>
+#include <QMimeData>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -17,8 +20,10 @@
 
 #include "ui/about_dlg.h"
 #include "ui/face_widget.h"
+#include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
+#include "ui/paste_typer.h"
 #include "ui/vexlo_dlg.h"
 #include "ui/window_placement.h"
 
@@ -106,58 +111,77 @@ void CVexloDlg::SetKeepOnTop(bool on) {
 // ------------------------------------------------------------------ menus
 
 void CVexloDlg::BuildMenus() {
-    auto add = [this](QMenu* menu, int command, const QString& text, bool checkable = false) {
-        QAction* action = m_actions.count(command) ? m_actions[command] : nullptr;
-        if (!action) {
-            action = new QAction(text, this);
-            action->setCheckable(checkable);
-            action->setData(command);
-            connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-            m_actions[command] = action;
+    // One action per command, shared by the main menu and the context menu.
+    for (const CommandInfo& info : kCommands) {
+        QString text = QString::fromUtf8(info.text.data(), static_cast<qsizetype>(info.text.size()));
+        auto* action = new QAction(text, this);
+        action->setObjectName(QStringLiteral("command%1").arg(info.id));
+        action->setData(info.id);
+        action->setCheckable(info.check != CheckRule::None);
+        if (!info.shortcut.empty()) {
+            // Shown in the menu only: the keys themselves reach the keyboard
+            // handler first, which runs the command.
+            action->setShortcut(QKeySequence(
+                QString::fromUtf8(info.shortcut.data(), static_cast<qsizetype>(info.shortcut.size()))));
+            action->setShortcutContext(Qt::WidgetShortcut);
         }
-        menu->addAction(action);
-        return action;
-    };
+        action->setVisible(false);   // until the command has a handler
+        const int command = info.id;
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        m_actions[command] = action;
+    }
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, kCmdLoadProgram, QStringLiteral("&Load Program..."));
-    add(file, kCmdSaveProgram, QStringLiteral("&Save Program..."));
-    file->addSeparator();
-    add(file, kCmdImportState, QStringLiteral("&Import Vexlo State..."));
-    add(file, kCmdExportState, QStringLiteral("&Export Vexlo State..."));
-    file->addSeparator();
-    add(file, kCmdExit, QStringLiteral("E&xit"));
-
-    // The window options live in the system menu of other desktops; here
-    // they have a menu of their own.
-    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    add(window, kCmdKeepOnTop, QStringLiteral("&Keep On Top"), true);
-    add(window, kCmdHideMenu, QStringLiteral("&Hide Main Menu"), true);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, kCmdHelpContents, QStringLiteral("&Help Contents..."));
-    add(help, kCmdManual, QStringLiteral("Vexlo &Manual..."));
-    help->addSeparator();
-    add(help, kCmdAbout, QStringLiteral("&About Vexlo..."));
-
-    for (QMenu* menu : {file, window, help})
+    auto fill = [this](QMenu* menu, std::span<const int> items) {
+        for (int id : items) {
+            if (id == kSeparator) menu->addSeparator();
+            else menu->addAction(m_actions.at(id));
+        }
         connect(menu, &QMenu::aboutToShow, this, &CVexloDlg::UpdateMenuStates);
+    };
+    for (const MenuInfo& info : kMainMenus)
+        fill(menuBar()->addMenu(QString::fromUtf8(info.title.data(), static_cast<qsizetype>(info.title.size()))),
+             info.items);
 
     // The context menu over the display.
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("displayMenu"));
-    add(m_contextMenu, kCmdLoadProgram, {});
-    add(m_contextMenu, kCmdSaveProgram, {});
-    m_contextMenu->addSeparator();
-    add(m_contextMenu, kCmdImportState, {});
-    add(m_contextMenu, kCmdExportState, {});
-    m_contextMenu->addSeparator();
-    add(m_contextMenu, kCmdKeepOnTop, {});
-    add(m_contextMenu, kCmdHideMenu, {});
-    m_contextMenu->addSeparator();
-    add(m_contextMenu, kCmdAbout, {});
-    m_contextMenu->addSeparator();
-    add(m_contextMenu, kCmdExit, {});
+    fill(m_contextMenu, kContextMenu);
+
+    InstallWindowCommands();
+}
+
+void CVexloDlg::InstallWindowCommands() {
+    SetCommandHandler(kCmdExit, [this] { close(); });
+    SetCommandHandler(kCmdLoadProgram, [this] { LoadProgramCommand(); });
+    SetCommandHandler(kCmdSaveProgram, [this] { SaveProgramCommand(); });
+    SetCommandHandler(kCmdImportState, [this] { ImportStateCommand(); });
+    SetCommandHandler(kCmdExportState, [this] { ExportStateCommand(); });
+    SetCommandHandler(kCmdAbout, [this] { ShowAbout(); });
+    SetCommandHandler(kCmdHelpContents, [this] { OpenDocument(m_docs.helpFile); });
+    SetCommandHandler(kCmdManual, [this] { OpenDocument(m_docs.manualFile); });
+    SetCommandHandler(kCmdWebSite, [this] { OpenWebSite(); });
+    SetCommandHandler(kCmdKeepOnTop, [this] { SetKeepOnTop(!m_state.m_keepOnTop); });
+    SetCommandHandler(kCmdHideMenu, [this] {
+        if (m_state.m_noCaption) return;
+        m_state.m_hideMenu = !m_state.m_hideMenu;
+        ApplyMenu(m_state.m_hideMenu);
+    });
+    SetCommandHandler(kCmdFastExecution, [this] {
+        std::lock_guard lock(m_state.m_lock);
+        m_state.m_fastExecution = !m_state.m_fastExecution;
+    });
+    SetCommandHandler(kCmdToggleSeparators, [this] {
+        if (!IsCommandEnabled(EnableRule::OperableNoEntry)) return;
+        std::lock_guard lock(m_state.m_lock);
+        m_lcd.ToggleSeparators();
+    });
+}
+
+void CVexloDlg::SetCommandHandler(int command, std::function<void()> handler) {
+    const bool installed = static_cast<bool>(handler);
+    if (installed) m_handlers[command] = std::move(handler);
+    else m_handlers.erase(command);
+    if (QAction* action = Action(command)) action->setVisible(installed);
 }
 
 QAction* CVexloDlg::Action(int command) const {
@@ -165,48 +189,94 @@ QAction* CVexloDlg::Action(int command) const {
     return it == m_actions.end() ? nullptr : it->second;
 }
 
+unsigned CVexloDlg::OpenViews() const {
+    // No auxiliary view exists yet.
+    return 0;
+}
+
+bool CVexloDlg::SetKeyClick(bool on) {
+    // No click player yet: the option is only remembered.
+    m_windowSettings.keyClick = on;
+    return on;
+}
+
+bool CVexloDlg::KeyClickAvailable() const {
+    // No click player yet: nothing stops the option from being set.
+    return true;
+}
+
+bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
+    auto operable = [this] { return IsOperable(); };
+    switch (rule) {
+        case EnableRule::Always: return true;
+        case EnableRule::Operable: return operable();
+        case EnableRule::OperableWithClipboardText: {
+            if (!operable()) return false;
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return data && data->hasText();
+        }
+        case EnableRule::OperableNoEntry: {
+            std::lock_guard lock(m_state.m_lock);
+            return m_state.m_on && !m_state.m_program.m_running && m_state.m_entryDone;
+        }
+        case EnableRule::CalculatorOn: {
+            std::lock_guard lock(m_state.m_lock);
+            return m_state.m_on;
+        }
+        case EnableRule::AnyViewOpen: return OpenViews() != 0;
+        case EnableRule::StackViewClosed: return !(OpenViews() & kViewStack);
+        case EnableRule::RegisterViewClosed: return !(OpenViews() & kViewRegisters);
+        case EnableRule::ProgramViewClosed: return !(OpenViews() & kViewProgram);
+        case EnableRule::StackViewOpen: return (OpenViews() & kViewStack) != 0;
+        case EnableRule::RegisterViewOpen: return (OpenViews() & kViewRegisters) != 0;
+        case EnableRule::ProgramViewOpen: return (OpenViews() & kViewProgram) != 0;
+        case EnableRule::HelpFileFound: return IsReadableDocument(m_docs.helpFile);
+        case EnableRule::ManualFileFound: return IsReadableDocument(m_docs.manualFile);
+        case EnableRule::CaptionShown: return !m_state.m_noCaption;
+    }
+    return false;
+}
+
+bool CVexloDlg::IsCommandChecked(CheckRule rule) const {
+    switch (rule) {
+        case CheckRule::None: return false;
+        case CheckRule::FastExecution: return m_state.m_fastExecution;
+        case CheckRule::KeepOnTop: return m_state.m_keepOnTop;
+        case CheckRule::HideMenu: return m_state.m_hideMenu;
+    }
+    return false;
+}
+
 void CVexloDlg::UpdateMenuStates() {
-    const bool operable = IsOperable();
-    for (int command : {kCmdLoadProgram, kCmdSaveProgram, kCmdImportState, kCmdExportState})
-        m_actions[command]->setEnabled(operable);
-    m_actions[kCmdHelpContents]->setEnabled(!m_docs.helpFile.isEmpty());
-    m_actions[kCmdManual]->setEnabled(!m_docs.manualFile.isEmpty());
-    m_actions[kCmdKeepOnTop]->setChecked(m_state.m_keepOnTop);
-    // Without a title bar the menu is hidden anyway.
-    m_actions[kCmdHideMenu]->setEnabled(!m_state.m_noCaption);
-    m_actions[kCmdHideMenu]->setChecked(m_state.m_hideMenu);
+    for (const CommandInfo& info : kCommands) {
+        QAction* action = m_actions.at(info.id);
+        action->setEnabled(IsCommandEnabled(info.enable));
+        if (info.check != CheckRule::None) action->setChecked(IsCommandChecked(info.check));
+    }
 }
 
 void CVexloDlg::RunCommand(int command) {
-    switch (command) {
-        case kCmdExit: close(); break;
-        case kCmdLoadProgram: LoadProgramCommand(); break;
-        case kCmdSaveProgram: SaveProgramCommand(); break;
-        case kCmdImportState: ImportStateCommand(); break;
-        case kCmdExportState: ExportStateCommand(); break;
-        case kCmdAbout: ShowAbout(); break;
-        case kCmdHelpContents: OpenDocument(m_docs.helpFile); break;
-        case kCmdManual: OpenDocument(m_docs.manualFile); break;
-        case kCmdKeepOnTop: SetKeepOnTop(!m_state.m_keepOnTop); break;
-        case kCmdHideMenu:
-            if (m_state.m_noCaption) break;
-            m_state.m_hideMenu = !m_state.m_hideMenu;
-            ApplyMenu(m_state.m_hideMenu);
-            break;
-        default: break;
+    // A command (it may open a dialog) stops a paste that is still typing;
+    // Copy leaves it alone.
+    if (command != kCmdCopy && IsPasting()) m_pasteTyper->Stop();
+    auto it = m_handlers.find(command);
+    if (it != m_handlers.end()) {
+        // A copy: the handler may replace itself.
+        const std::function<void()> handler = it->second;
+        handler();
     }
     UpdateMenuStates();
 }
 
 void CVexloDlg::OpenDocument(const QString& path) {
-    if (path.isEmpty()) return;
+    if (!IsReadableDocument(path)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QApplication::restoreOverrideCursor();
 }
 
 void CVexloDlg::ShowAbout() {
-    CAboutDlg about(this);
+    CAboutDlg about(WebSite(), this);
     about.exec();
 }
 

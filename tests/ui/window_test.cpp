@@ -111,14 +111,10 @@ TEST_F(MainWindowTest, ProgramModeIsLeftAndSavedOnClose) {
 }
 
 TEST_F(MainWindowTest, OptionsOfTheWindowAreRestored) {
-    {
-        CSettingsStore store(SettingsPath().toStdString());
-        CSettingsKey key(store);
-        key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
-        key.Enter("Options");
+    WriteOptions([](CSettingsKey& key) {
         key.WriteNumber("Hide Menu", 1);
         key.WriteNumber("Always On", 1);
-    }
+    });
     Open();
     EXPECT_TRUE(State().m_hideMenu);
     EXPECT_FALSE(Win().menuBar()->isVisible());
@@ -229,6 +225,68 @@ TEST_F(MainWindowTest, FileCommandsNeedTheCalculatorOnAndIdle) {
     EXPECT_TRUE(Win().Action(kCmdAbout)->isEnabled());
 }
 
+TEST_F(MainWindowTest, TheMenuBarFollowsTheCommandTable) {
+    Open();
+    QStringList titles;
+    for (QAction* a : Win().menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Options", "&Window", "&Help"}));
+    // The File menu in its order, separators included.
+    QStringList file;
+    for (QAction* a : Win().menuBar()->actions().constFirst()->menu()->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(file, (QStringList{"&Load Program...", "&Save Program...", "-", "&Import Vexlo State...",
+                                 "&Export Vexlo State...", "-", "E&xit"}));
+    // A command shows once it has a handler, and goes with it.
+    ASSERT_NE(Win().Action(kCmdTileViews), nullptr);
+    const bool hadHandler = Win().HasCommandHandler(kCmdTileViews);
+    EXPECT_EQ(Win().Action(kCmdTileViews)->isVisible(), hadHandler);
+    int runs = 0;
+    Win().SetCommandHandler(kCmdTileViews, [&runs] { ++runs; });
+    EXPECT_TRUE(Win().Action(kCmdTileViews)->isVisible());
+    Win().Action(kCmdTileViews)->trigger();
+    EXPECT_EQ(runs, 1);
+    Win().SetCommandHandler(kCmdTileViews, nullptr);
+    EXPECT_FALSE(Win().Action(kCmdTileViews)->isVisible());
+    Win().RunCommand(kCmdTileViews);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindowTest, FastExecutionAndSeparatorCommands) {
+    Open();
+    auto states = [&] {
+        Win().UpdateMenuStates();
+        return std::pair(Win().Action(kCmdFastExecution)->isChecked(),
+                         Win().Action(kCmdToggleSeparators)->isEnabled());
+    };
+    EXPECT_EQ(states(), std::pair(false, false));   // off: no separators to toggle
+    Win().RunCommand(kCmdFastExecution);
+    EXPECT_TRUE(State().m_fastExecution);
+    EXPECT_TRUE(states().first);
+    ClickKeys("ON DEC 0 ENTER f RCL 2 1 . 5");       // FLOAT 2, keying 1.5
+    EXPECT_FALSE(states().second);                  // a number is being keyed
+    ClickKeys("ENTER");
+    EXPECT_TRUE(states().second);
+    const char point = State().m_pointChar;
+    const char separator = State().m_separatorChar;
+    EXPECT_NE(Lcd().find(point), std::string::npos) << Lcd();
+    Win().RunCommand(kCmdToggleSeparators);
+    EXPECT_EQ(State().m_pointChar, separator);
+    EXPECT_NE(Lcd().find(separator), std::string::npos) << Lcd();   // "1.50" became "1,50"
+    EXPECT_EQ(Lcd().find(point), std::string::npos) << Lcd();
+    Win().RunCommand(kCmdFastExecution);
+    EXPECT_FALSE(states().first);
+}
+
+TEST_F(MainWindowTest, CtrlQClosesAndSaves) {
+    Open();
+    ClickKeys("ON DEC 4 2 ENTER");
+    ASSERT_TRUE(Win().isVisible());
+    TypeKey(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(Win().isVisible());
+    Reopen();
+    EXPECT_EQ(State().m_stack[0].m_value, 42u);
+}
+
 TEST_F(MainWindowTest, TheContextMenuOpensOnlyOverTheDisplay) {
     Open();
     QMenu* menu = Win().ContextMenu();
@@ -287,14 +345,15 @@ TEST_F(MainWindowTest, AnIdleWindowArmsNoTimer) {
 }
 
 TEST(AboutBox, NamesTheVersionAndTheWebSite) {
-    CAboutDlg about;
+    CAboutDlg about(QUrl(QStringLiteral("https://example.net/vexlo")));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Vexlo"));
     auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QStringLiteral("Vexlo Version " VEXLO_VERSION));
     auto* site = about.findChild<QLabel*>(QStringLiteral("webSite"));
     ASSERT_NE(site, nullptr);
-    EXPECT_TRUE(site->text().contains(QString::fromLatin1(kProductWebSite)));
+    EXPECT_TRUE(site->text().contains(QStringLiteral("href=\"https://example.net/vexlo\"")));
+    EXPECT_TRUE(site->text().contains(QStringLiteral(">https://example.net/vexlo<")));
     EXPECT_TRUE(site->openExternalLinks());
 }
 
