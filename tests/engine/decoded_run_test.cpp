@@ -23,6 +23,7 @@
 #include "display/lcd_model.h"
 #include "engine/calc_state.h"
 #include "engine/key_tokens.h"
+#include "support/test_host.h"
 
 namespace vexlo::testing {
 namespace {
@@ -86,20 +87,26 @@ private:
     std::thread m_worker;
 };
 
-class CRunHost final : public ICalcHost, public ILcdOwner {
+// A calculator on the test host, with the prompt timers, running fast
+// without the pause every 51 lines, its runs capped and traced.
+class CRunHost {
 public:
-    explicit CRunHost(bool keyReplay) : state(nullptr), lcd(state, &timers, *this) {
-        state.SetHost(this);
+    explicit CRunHost(bool keyReplay) {
+        host.onRunLine = [this](int line, int row) {
+            ++linesRun;
+            lineTrace = (lineTrace * 31 + static_cast<uint64_t>(line)) * 251 + static_cast<uint64_t>(row);
+            if (!keepPause) state.m_program.m_pauseMs = 0;
+            return linesRun % lineCap != 0;
+        };
         std::lock_guard lk(state.m_lock);
         state.m_program.m_keyReplay = keyReplay;
         state.m_fastExecution = true;
         state.m_noThrottle = true;
         state.PressOn();
     }
-    ~CRunHost() override {
+    ~CRunHost() {
         state.Shutdown();
-        timers.Drain();
-        state.SetHost(nullptr);
+        timers.Drain();   // no timed display may end after the host is gone
     }
 
     void Press(const std::string& keys) {
@@ -115,45 +122,15 @@ public:
         }
     }
 
-    // ICalcHost
-    void Update(DisplayUpdate kind) override { lcd.Update(kind); }
-    void SetWindow(int n) override { lcd.SetWindow(n); }
-    void ScrollWindow(int delta) override { lcd.ScrollWindow(delta); }
-    void StartBlanking() override { lcd.StartBlanking(); }
-    void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
-    bool IsKeyDown(int) override { return false; }
-    void RefreshViews(unsigned views, int reg, int line) override {
-        std::lock_guard lk(m_viewLock);
-        ++viewRequests;
-        viewMask |= views;
-        if (reg >= 0) selectedRegister = reg;
-        if (line >= 0) selectedLine = line;
-    }
-    bool RunLineExecuted(int line, int row) override {
-        ++linesRun;
-        lineTrace = (lineTrace * 31 + static_cast<uint64_t>(line)) * 251 + static_cast<uint64_t>(row);
-        if (!keepPause) state.m_program.m_pauseMs = 0;
-        return linesRun % lineCap != 0;
-    }
-    void PostCommand(int) override {}
-    void RunStateChanged(bool running) override { interruptArmed = running; }
-    // ILcdOwner
-    void Repaint() override {}
-
     CPromptTimers timers;
-    CalcState state;
-    CLcdModel lcd;
+    CTestHost host{&timers};
+    CalcState& state = host.state;
+    CLcdModel& lcd = host.lcd;
 
     int lineCap = 400;          // lines per run before the run is ended
     bool keepPause = false;     // let PSE pause for its 1.2 s
-    int linesRun = 0;
+    int linesRun = 0;           // under the state's lock
     uint64_t lineTrace = 0;     // the lines performed, in order
-    std::mutex m_viewLock;
-    unsigned viewMask = 0;
-    int viewRequests = 0;
-    int selectedRegister = -1;
-    int selectedLine = -1;
-    bool interruptArmed = false;
 };
 
 // Everything the calculator holds, as text, so that a difference reads as a
@@ -203,9 +180,9 @@ std::string Describe(CRunHost& h) {
       << "' window=" << d.windowEnd << " running=" << d.running << " visible=" << d.visible << " annunciators";
     for (bool a : d.annunciators) o << a;
     o << "\n";
-    std::lock_guard views(h.m_viewLock);
-    o << "views " << h.viewMask << " requests=" << h.viewRequests << " register=" << h.selectedRegister
-      << " line=" << h.selectedLine << " interrupt=" << h.interruptArmed << "\n";
+    o << "views " << h.host.refreshedViews << " requests=" << h.host.viewRequests
+      << " register=" << h.host.lastSelectedRegister << " line=" << h.host.lastSelectedLine
+      << " interrupt=" << h.host.interruptArmed << "\n";
     o << "lines run " << h.linesRun << " trace " << std::hex << h.lineTrace << "\n";
     return o.str();
 }
