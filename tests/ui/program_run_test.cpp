@@ -2,7 +2,12 @@
 // thread, any key stops a run, and closing the window ends one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTest>
 
 #include "window_fixture.h"
@@ -28,6 +33,35 @@ TEST_F(ProgramRunTest, AProgramRunsThroughTheWindowAndEnds) {
     ClickKeys("ON g R/S g GTO B 5 ENTER 7 * g GSB g R/S GSB B");
     EXPECT_TRUE(WaitFor([&] { return !Running() && X() == 35u; }, 8000)) << Lcd();
     EXPECT_TRUE(WaitFor([&] { return Lcd() == "      23 H"; }, 2000)) << Lcd();
+}
+
+TEST_F(ProgramRunTest, AFastRunAsksTheViewsOnceWhenItStops) {
+    Open();
+    // LBL A, DSZ, GTO A, RTN with I = 300: 601 lines.
+    ClickKeys("ON g R/S g GTO A g HEX GTO A g GSB g R/S DEC 3 0 0 STO SST");
+    {
+        std::lock_guard lock(State().m_lock);
+        State().m_fastExecution = true;
+    }
+    std::vector<unsigned> requests;
+    QObject::connect(&Win(), &CVexloDlg::viewsRefreshRequested,
+                     [&](unsigned views, int, int) { requests.push_back(views); });
+    ClickKeys("GSB A");
+    ASSERT_TRUE(WaitFor([&] { return !Running(); }, 20000));
+    QTest::qWait(50);
+    {
+        std::lock_guard lock(State().m_lock);
+        EXPECT_EQ(State().m_index.m_value, 0u);
+        EXPECT_EQ(State().m_program.m_line, 0);
+    }
+    // The keys that started the run asked as keys do; the 601 lines asked
+    // nothing; the end of the run asked once, for the stack and the program
+    // with the pointer back at 000.
+    ASSERT_GE(requests.size(), 1u);
+    EXPECT_LE(requests.size(), 4u);
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                            [](unsigned views) { return (views & kViewProgram) && (views & kViewStack); }));
+    EXPECT_EQ(Lcd(), "     300 D");
 }
 
 TEST_F(ProgramRunTest, AKeypadKeyStopsARunInsteadOfEnteringItself) {
