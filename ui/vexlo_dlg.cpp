@@ -11,6 +11,8 @@
 
 #include "display/schedule_thread.h"
 #include "storage/settings_store.h"
+#include "storage/view_placement.h"
+#include "ui/aux_views.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
@@ -103,6 +105,9 @@ CVexloDlg::~CVexloDlg() {
         if (m_state.WaitForRunEnd(kRunEndWaitMs)) break;
     // No timer callback may reach the LCD model once it is gone.
     if (m_timers) m_timers->Stop();
+    // Nothing asks the views for refreshes any more: they close, each
+    // saving its placement while the face they are placed against exists.
+    m_views.reset();
     // The face, the LCD and the keys go while the state they show is
     // still here.
     delete takeCentralWidget();
@@ -260,7 +265,11 @@ void CVexloDlg::ReleaseAllKeys() {
 // ----------------------------------------------------------------- close
 
 void CVexloDlg::closeEvent(QCloseEvent* event) {
-    if (!m_closed) SaveOnClose();
+    if (!m_closed) {
+        SaveOnClose();
+        // The views go with the window, each saving its placement.
+        if (m_views) m_views->CloseAll();
+    }
     event->accept();
 }
 
@@ -275,7 +284,7 @@ void CVexloDlg::SaveOnClose() {
     m_windowSettings.placement = vexlo::WindowRect{m_windowRect.left(), m_windowRect.top(), m_windowRect.right() + 1,
                                             m_windowRect.bottom() + 1};
     m_windowSettings.windowEnd = DisplayWindowEnd();
-    m_windowSettings.viewsOpen = 0;
+    m_windowSettings.viewsOpen = ViewsOpenBits(OpenViews());
     if (m_store) SaveSettings(m_state, *m_store, m_windowSettings);
 }
 

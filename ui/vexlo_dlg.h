@@ -36,6 +36,7 @@ class QMenu;
 
 namespace vexlo {
 
+class CAuxViews;
 class CScheduleThread;
 class CSettingsStore;
 class CFaceWidget;
@@ -94,8 +95,17 @@ public:
     // The enabled and checked states of every command, as the menus show
     // them when they open.
     void UpdateMenuStates();
-    // The auxiliary views that are open (ViewMask bits).
+    // The auxiliary views (ui/aux_views.h). OpenViews: the ViewMask bits of
+    // the open ones. ShowView: "View Stack..." and its siblings, for one
+    // ViewMask bit. RefreshAllViews: every open view up to date at once;
+    // force rewrites every field (the float display option changed, for
+    // instance). MoveMainWindow: moves the main window, keeping its size,
+    // without dragging the views along.
     unsigned OpenViews() const;
+    void ShowView(unsigned view);
+    void RefreshAllViews(bool force);
+    void MoveMainWindow(const QPoint& topLeft);
+    CAuxViews& Views() { return *m_views; }
     // The key click option ("KeyClick"). SetKeyClick switches it and returns
     // whether it is on afterwards: switching on fails without a sound device.
     bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
@@ -143,6 +153,7 @@ private:
     void BuildKeypad();
     void BuildMenus();
     void InstallWindowCommands();
+    void InstallViewCommands();
     bool IsCommandEnabled(EnableRule rule) const;
     bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
@@ -193,6 +204,7 @@ private:
     QMenu* m_contextMenu = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
+    std::unique_ptr<CAuxViews> m_views;
 };
 
 }  // namespace vexlo

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "ui/about_dlg.h"
+#include "ui/aux_views.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
@@ -68,7 +69,12 @@ void CVexloDlg::PlaceWindow() {
 
 void CVexloDlg::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (isVisible() && !isMinimized()) m_windowRect = frameGeometry();
+    if (!isVisible() || isMinimized()) return;
+    // "Move auxiliary views with main window": the views follow by the
+    // distance the window moved since its rectangle was last taken.
+    const QPoint before = m_windowRect.topLeft();
+    m_windowRect = frameGeometry();
+    if (m_state.m_glueViews && m_views) m_views->MoveBy(m_windowRect.topLeft() - before);
 }
 
 void CVexloDlg::ApplyMenu(bool hidden) {
@@ -146,6 +152,7 @@ void CVexloDlg::BuildMenus() {
     fill(m_contextMenu, kContextMenu);
 
     InstallWindowCommands();
+    InstallViewCommands();
 }
 
 void CVexloDlg::InstallWindowCommands() {
@@ -184,11 +191,6 @@ void CVexloDlg::SetCommandHandler(int command, std::function<void()> handler) {
 QAction* CVexloDlg::Action(int command) const {
     auto it = m_actions.find(command);
     return it == m_actions.end() ? nullptr : it->second;
-}
-
-unsigned CVexloDlg::OpenViews() const {
-    // No auxiliary view exists yet.
-    return 0;
 }
 
 bool CVexloDlg::SetKeyClick(bool on) {

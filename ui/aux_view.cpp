@@ -1,0 +1,45 @@
+#include "ui/aux_view.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "ui/aux_views.h"
+
+namespace vexlo {
+
+CAuxView::CAuxView(CAuxViews& views, const CalcState& state, unsigned view, std::string_view settingsKey,
+                   const QString& title, QWidget* owner)
+    : QDialog(owner), m_views(views), m_state(state), m_view(view), m_settingsKey(settingsKey) {
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A view of the calculator, not a question to answer: a title and a
+    // close box, no help button.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (owner) setWindowIcon(owner->windowIcon());
+}
+
+void CAuxView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            // Neither ends the view.
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void CAuxView::closeEvent(QCloseEvent* event) {
+    // The placement is saved while the window still has it.
+    if (!m_closed) {
+        m_closed = true;
+        m_views.ViewClosing(*this);
+    }
+    event->accept();
+}
+
+}  // namespace vexlo
