@@ -17,6 +17,9 @@ namespace vexlo {
 
 namespace {
 
+// Room beside a cell's text, on each side.
+constexpr int kCellPadding = 6;
+
 int RegisterCount(const CalcState& s) { return std::clamp(s.m_registerCount, 0, kRegisterPoolSize); }
 
 QString Latin1(const std::string& text) {
@@ -45,13 +48,19 @@ CRegisterView::CRegisterView(CAuxViews& views, const CalcState& state, QWidget* 
     layout->addWidget(m_list);
 }
 
-QSize CRegisterView::DefaultSize() const { return QSize(300, 420); }
+QSize CRegisterView::DefaultSize() const {
+    // As high as the calculator beside it.
+    return QSize(280, parentWidget() ? parentWidget()->height() : 420);
+}
 
 QList<int> CRegisterView::DefaultColumnWidths() const {
-    // The ID a seventh of the list, the value the other six.
+    // The ID a seventh of the list, the value the other six; the ID column
+    // never so narrow that the IDs are cut.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    const int w = std::max(1, (m_list->viewport()->width() - scrollBar) / 7);
-    return {w, 6 * w};
+    const int w = std::max(1, (m_list->contentsRect().width() - scrollBar) / 7);
+    const int id = m_list->fontMetrics().horizontalAdvance(QStringLiteral("R405")) + 2 * kCellPadding;
+    const int first = std::max(w, id);
+    return {first, std::max(1, 7 * w - first)};
 }
 
 QString CRegisterView::ValueText(int i) const {
