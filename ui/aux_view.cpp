@@ -7,6 +7,13 @@
 
 namespace vexlo {
 
+QMargins WindowFrameOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
 CAuxView::CAuxView(CAuxViews& views, const CalcState& state, unsigned view, std::string_view settingsKey,
                    const QString& title, QWidget* owner)
     : QDialog(owner), m_views(views), m_state(state), m_view(view), m_settingsKey(settingsKey) {
@@ -31,6 +38,36 @@ void CAuxView::keyPressEvent(QKeyEvent* event) {
         default:
             QDialog::keyPressEvent(event);
     }
+}
+
+void CAuxView::SetOuterSize(const QSize& outer, const QMargins& frameEstimate) {
+    const QMargins frame = WindowFrameOf(*this);
+    if (!frame.isNull()) {
+        m_pendingOuter = QSize();
+        resize(outer.shrunkBy(frame));
+        return;
+    }
+    m_pendingOuter = outer;
+    resize(outer.shrunkBy(frameEstimate));
+}
+
+void CAuxView::ApplyOuterSizeOnceFramed() {
+    if (!m_pendingOuter.isValid()) return;
+    const QMargins frame = WindowFrameOf(*this);
+    if (frame.isNull()) return;
+    const QSize client = m_pendingOuter.shrunkBy(frame);
+    m_pendingOuter = QSize();
+    if (size() != client) resize(client);
+}
+
+void CAuxView::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    ApplyOuterSizeOnceFramed();
+}
+
+void CAuxView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ApplyOuterSizeOnceFramed();
 }
 
 void CAuxView::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,10 @@ namespace vexlo {
 class CAuxViews;
 class CalcState;
 
+// The frame the window system put round a top-level window: zero before it
+// has one (and always without a window manager).
+QMargins WindowFrameOf(const QWidget& window);
+
 class CAuxView : public QDialog {
     Q_OBJECT
 public:
@@ -45,9 +49,17 @@ public:
     // Where the keyboard focus goes when the view is given it.
     virtual QWidget* FocusTarget() { return this; }
 
+    // Gives the view this outer size. The frame is known only once the
+    // window system has framed the window; until then frameEstimate stands
+    // in for it, and the size is put right when the real frame is known, so
+    // that a stored size comes back as it was, not a frame larger.
+    void SetOuterSize(const QSize& outer, const QMargins& frameEstimate);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     CAuxViews& m_views;
     const CalcState& m_state;
@@ -55,7 +67,10 @@ protected:
 private:
     unsigned m_view;
     std::string_view m_settingsKey;
+    void ApplyOuterSizeOnceFramed();
+
     bool m_closed = false;
+    QSize m_pendingOuter;   // the outer size to reach once the frame is known
 };
 
 }  // namespace vexlo

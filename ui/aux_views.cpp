@@ -34,15 +34,7 @@ constexpr unsigned kMoveOrder[] = {kViewProgram, kViewStack, kViewRegisters};
 constexpr int kRestorePollMs = 20;
 constexpr int kRestorePolls = 50;
 
-// The frame the window system put round a window (zero before it has one).
-QMargins FrameOf(const QWidget& w) {
-    const QRect frame = w.frameGeometry();
-    const QRect client = w.geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
-}
-
-bool HasFrame(const QWidget& w) { return !FrameOf(w).isNull(); }
+bool HasFrame(const QWidget& w) { return !WindowFrameOf(w).isNull(); }
 
 unsigned ViewOf(TiledView view) {
     switch (view) {
@@ -223,10 +215,10 @@ QList<QRect> CAuxViews::WorkAreas() const {
 QMargins CAuxViews::FrameEstimate(const CAuxView& view) const {
     // The window system adds the frame once a window is on the screen.
     // Before that, the frame of a window that has one stands in for it.
-    if (HasFrame(view)) return FrameOf(view);
+    if (HasFrame(view)) return WindowFrameOf(view);
     for (unsigned other : kViewOrder)
-        if (CAuxView* v = View(other); v && v != &view && HasFrame(*v)) return FrameOf(*v);
-    if (!m_owner.State().m_noCaption && HasFrame(m_owner)) return FrameOf(m_owner);
+        if (CAuxView* v = View(other); v && v != &view && HasFrame(*v)) return WindowFrameOf(*v);
+    if (!m_owner.State().m_noCaption && HasFrame(m_owner)) return WindowFrameOf(m_owner);
     return {};
 }
 
@@ -285,7 +277,7 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
     const StoredViewPlacement stored = m_store ? ReadViewPlacement(*m_store, view.SettingsKey(), defaults) : defaults;
     const PlaceRect place = ResolveViewPlacement(stored.relativePos, stored.dimensions, context);
     view.move(place.left, place.top);
-    view.resize(QSize(place.width, place.height).shrunkBy(frame));
+    view.SetOuterSize(QSize(place.width, place.height), frame);
 
     if (QTableView* list = view.List()) {
         int widest = 0;
@@ -310,9 +302,8 @@ void CAuxViews::SavePlacement(CAuxView& view) {
 }
 
 void CAuxViews::PlaceView(CAuxView& view, const QRect& outer) {
-    const QMargins frame = FrameEstimate(view);
     view.move(outer.topLeft());
-    view.resize(outer.size().shrunkBy(frame));
+    view.SetOuterSize(outer.size(), FrameEstimate(view));
 }
 
 // --------------------------------------------------------------- refresh
