@@ -14,6 +14,17 @@ constexpr std::string_view kRelativePosValue = "Relative Pos";
 constexpr std::string_view kDimensionsValue = "Dimensions";
 constexpr std::string_view kColumnWidthsValue = "Col Widths";
 
+// Each view's ViewMask bit and its bit in "Views Open".
+struct ViewsOpenBit {
+    unsigned view;
+    uint32_t bit;
+};
+constexpr ViewsOpenBit kViewsOpenOfView[] = {
+    {kViewStack, kViewsOpenStack},
+    {kViewProgram, kViewsOpenProgram},
+    {kViewRegisters, kViewsOpenRegisters},
+};
+
 bool Intersects(const PlaceRect& a, const PlaceRect& b) {
     return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
 }
@@ -105,17 +116,15 @@ void WriteViewPlacement(CSettingsStore& store, std::string_view keyName, const S
 
 uint32_t ViewsOpenBits(unsigned viewMask) {
     uint32_t bits = 0;
-    if (viewMask & kViewStack) bits |= kViewsOpenStack;
-    if (viewMask & kViewProgram) bits |= kViewsOpenProgram;
-    if (viewMask & kViewRegisters) bits |= kViewsOpenRegisters;
+    for (const auto& [view, bit] : kViewsOpenOfView)
+        if (viewMask & view) bits |= bit;
     return bits;
 }
 
 unsigned ViewMaskOfViewsOpen(uint32_t viewsOpen) {
     unsigned mask = 0;
-    if (viewsOpen & kViewsOpenStack) mask |= kViewStack;
-    if (viewsOpen & kViewsOpenProgram) mask |= kViewProgram;
-    if (viewsOpen & kViewsOpenRegisters) mask |= kViewRegisters;
+    for (const auto& [view, bit] : kViewsOpenOfView)
+        if (viewsOpen & bit) mask |= view;
     return mask;
 }
 

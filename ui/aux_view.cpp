@@ -27,6 +27,10 @@ CAuxView::CAuxView(CAuxViews& views, const CalcState& state, unsigned view, std:
     if (owner) setWindowIcon(owner->windowIcon());
 }
 
+QSize CAuxView::SideViewSize(int width) const {
+    return QSize(width, parentWidget() ? parentWidget()->height() : 420);
+}
+
 void CAuxView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:

@@ -42,6 +42,8 @@ public:
     // The outer size the view has before anything is stored (its frame left
     // out).
     virtual QSize DefaultSize() const = 0;
+    // A view beside the calculator: this wide and as high as it.
+    QSize SideViewSize(int width) const;
     // Bring the view up to date with the calculator; force rewrites every
     // field. selectLine: the program pointer was moved (the program view
     // selects its line even when it is the line already shown).

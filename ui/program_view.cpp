@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,14 +98,10 @@ CProgramView::CProgramView(CAuxViews& views, CalcState& state, QWidget* owner)
     });
 }
 
-QSize CProgramView::DefaultSize() const {
-    // As high as the calculator beside it.
-    return QSize(300, parentWidget() ? parentWidget()->height() : 420);
-}
+QSize CProgramView::DefaultSize() const { return SideViewSize(300); }
 
 QList<int> CProgramView::DefaultColumnWidths() const {
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    const int w = std::max(1, (m_list->contentsRect().width() - scrollBar) / 2);
+    const int w = std::max(1, m_list->ColumnsWidth() / 2);
     return {w, w};
 }
 

@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,16 +47,12 @@ CRegisterView::CRegisterView(CAuxViews& views, const CalcState& state, QWidget* 
     layout->addWidget(m_list);
 }
 
-QSize CRegisterView::DefaultSize() const {
-    // As high as the calculator beside it.
-    return QSize(280, parentWidget() ? parentWidget()->height() : 420);
-}
+QSize CRegisterView::DefaultSize() const { return SideViewSize(280); }
 
 QList<int> CRegisterView::DefaultColumnWidths() const {
     // The ID a seventh of the list, the value the other six; the ID column
     // never so narrow that the IDs are cut.
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    const int w = std::max(1, (m_list->contentsRect().width() - scrollBar) / 7);
+    const int w = std::max(1, m_list->ColumnsWidth() / 7);
     const int id = m_list->fontMetrics().horizontalAdvance(QStringLiteral("R405")) + 2 * kCellPadding;
     const int first = std::max(w, id);
     return {first, std::max(1, 7 * w - first)};

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -98,6 +99,10 @@ void CViewList::SelectRow(int row) {
     const QModelIndex cell = model()->index(row, 0);
     selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(cell, QAbstractItemView::EnsureVisible);
+}
+
+int CViewList::ColumnsWidth() const {
+    return contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 int CViewList::SelectedRow() const {

@@ -51,6 +51,9 @@ public:
     // Selects a row, gives it the current index and scrolls it into view.
     void SelectRow(int row);
     int SelectedRow() const;
+    // The width the columns share: the list's client width less a vertical
+    // scroll bar.
+    int ColumnsWidth() const;
 };
 
 }  // namespace vexlo
