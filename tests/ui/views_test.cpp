@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "display/register_text.h"
@@ -477,11 +478,13 @@ TEST_F(ViewsTest, AFastRunIsNotRefreshedLineByLine) {
     ASSERT_TRUE(RunUntil([&] { return State().m_program.m_running.load() && State().X() > 2000u; }, 30000));
     Click(kKeyRunStop);
     ASSERT_TRUE(WaitFor([&] { return !State().m_program.m_running.load(); }, 5000));
-    const uint64_t rounds = State().X();
+    // The count is in X, or in Y when the run stopped after the 1.
+    const uint64_t x = State().X();
+    const uint64_t rounds = std::max(x, State().Y());
     // Four lines a round; far fewer refreshes than rounds (they are held to
     // a few a second while the program runs), and the last one shows where
     // the run stopped.
-    EXPECT_TRUE(StackShows(CVisibleStack::kX, ValueText(rounds)));
+    EXPECT_TRUE(StackShows(CVisibleStack::kX, ValueText(x)));
     EXPECT_LT(static_cast<uint64_t>(stack.FieldWrites() - before), rounds / 10);
 }
 
