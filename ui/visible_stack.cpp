@@ -72,7 +72,7 @@ CVisibleStack::CVisibleStack(CAuxViews& views, const CalcState& state, QWidget* 
 
 QSize CVisibleStack::DefaultSize() const {
     // As wide as the calculator, as high as the fields need.
-    return QSize(kFaceWidth, sizeHint().height());
+    return QSize(parentWidget() ? parentWidget()->width() : kFaceWidth, sizeHint().height());
 }
 
 void CVisibleStack::Refresh(bool force, bool) { RefreshStack(force); }

@@ -3,7 +3,9 @@
 // turns; prints lines per second for each. Off screen unless a platform is
 // chosen (-platform xcb, or QT_QPA_PLATFORM); the settings stay in memory.
 //
-//   vexlo_view_bench [--lines N] [--rounds R] [--no-pause]
+//   vexlo_view_bench [--lines N] [--rounds R] [--no-pause] [--only views|none]
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,9 +36,22 @@ void Press(CVexloDlg& window, const char* tokens) {
     }
 }
 
-// Runs the loop over n rounds (2n + 1 lines) and returns its lines per
-// second, measured from GSB to the end of the run.
-double RunOnce(CVexloDlg& window, int rounds) {
+// The processor time the process has used so far, all threads.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct RunResult {
+    double linesPerSecond;
+    double cpuMicrosPerLine;   // processor time of all threads per line
+};
+
+// Runs the loop over n rounds (2n + 1 lines), measured from GSB to the end
+// of the run.
+RunResult RunOnce(CVexloDlg& window, int rounds) {
     vexlo::CalcState& s = window.State();
     {
         std::lock_guard lock(s.m_lock);
@@ -49,13 +64,16 @@ double RunOnce(CVexloDlg& window, int rounds) {
         if (!s.m_program.m_running.load()) loop.quit();
     });
     QElapsedTimer clock;
+    const double cpuBefore = CpuSeconds();
     clock.start();
     Press(window, "GSB A");
     poll.start(2);
     loop.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const double cpu = CpuSeconds() - cpuBefore;
     s.WaitForRunEnd(3000);
-    return (2.0 * rounds + 1.0) / seconds;
+    const double lines = 2.0 * rounds + 1.0;
+    return {lines / seconds, cpu * 1e6 / lines};
 }
 
 double Median(std::vector<double> v) {
@@ -71,11 +89,13 @@ int main(int argc, char** argv) {
     int rounds = 10000;   // loop rounds per run: 2n + 1 lines
     int repeats = 5;
     bool noPause = false;
+    QString only;   // "views" or "none": one kind of run only (for a profiler)
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--lines") && i + 1 < args.size()) rounds = args[++i].toInt() / 2;
         else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) repeats = args[++i].toInt();
         else if (args[i] == QLatin1String("--no-pause")) noPause = true;
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i];
     }
 
     vexlo::CScheduleThread timers;
@@ -86,7 +106,7 @@ int main(int argc, char** argv) {
     window.State().m_fastExecution = true;
     window.State().m_noThrottle = noPause;
 
-    std::vector<double> without, with;
+    std::vector<RunResult> without, with;
     auto runWithViews = [&] {
         for (unsigned view : {vexlo::kViewStack, vexlo::kViewRegisters, vexlo::kViewProgram}) window.ShowView(view);
         QCoreApplication::processEvents();
@@ -97,16 +117,34 @@ int main(int argc, char** argv) {
     // In turns, each first every other time, so a machine that gets busier
     // or quieter meanwhile favours neither.
     for (int r = 0; r < repeats; ++r) {
+        if (only == QLatin1String("views")) {
+            runWithViews();
+            continue;
+        }
+        if (only == QLatin1String("none")) {
+            without.push_back(RunOnce(window, rounds));
+            continue;
+        }
         if (r % 2) runWithViews();
         without.push_back(RunOnce(window, rounds));
         if (r % 2 == 0) runWithViews();
     }
     if (qEnvironmentVariableIsSet("VEXLO_BENCH_VERBOSE"))
-        for (int r = 0; r < repeats; ++r) std::printf("  run %d: %.0f / %.0f\n", r, without[r], with[r]);
-    const double a = Median(without), b = Median(with);
+        for (int r = 0; r < repeats; ++r)
+            std::printf("  run %d: %.0f / %.0f lines/s, %.1f / %.1f us/line\n", r, without[r].linesPerSecond,
+                        with[r].linesPerSecond, without[r].cpuMicrosPerLine, with[r].cpuMicrosPerLine);
+    auto median = [](const std::vector<RunResult>& runs, double RunResult::*field) {
+        std::vector<double> values;
+        for (const RunResult& r : runs) values.push_back(r.*field);
+        return Median(values);
+    };
+    const double a = median(without, &RunResult::linesPerSecond), b = median(with, &RunResult::linesPerSecond);
+    const double ca = median(without, &RunResult::cpuMicrosPerLine), cb = median(with, &RunResult::cpuMicrosPerLine);
     std::printf("fast execution%s, %d lines a run, median of %d runs\n", noPause ? " without the pause" : "",
                 2 * rounds + 1, repeats);
-    std::printf("  no views open:   %10.0f lines/s\n", a);
-    std::printf("  all three views: %10.0f lines/s  (%+.1f %%)\n", b, a > 0 ? 100.0 * (b - a) / a : 0.0);
+    std::printf("  no views open:   %8.0f lines/s  %6.1f us of processor time a line\n", a, ca);
+    std::printf("  all three views: %8.0f lines/s  %6.1f us of processor time a line  (%+.1f %% lines/s, %+.1f %% "
+                "processor time)\n",
+                b, cb, a > 0 ? 100.0 * (b - a) / a : 0.0, ca > 0 ? 100.0 * (cb - ca) / ca : 0.0);
     return 0;
 }
