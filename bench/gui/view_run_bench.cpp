@@ -142,9 +142,10 @@ int main(int argc, char** argv) {
     const double ca = median(without, &RunResult::cpuMicrosPerLine), cb = median(with, &RunResult::cpuMicrosPerLine);
     std::printf("fast execution%s, %d lines a run, median of %d runs\n", noPause ? " without the pause" : "",
                 2 * rounds + 1, repeats);
-    std::printf("  no views open:   %8.0f lines/s  %6.1f us of processor time a line\n", a, ca);
-    std::printf("  all three views: %8.0f lines/s  %6.1f us of processor time a line  (%+.1f %% lines/s, %+.1f %% "
-                "processor time)\n",
-                b, cb, a > 0 ? 100.0 * (b - a) / a : 0.0, ca > 0 ? 100.0 * (cb - ca) / ca : 0.0);
+    if (!without.empty()) std::printf("  no views open:   %8.0f lines/s  %6.1f us of processor time a line\n", a, ca);
+    if (!with.empty()) std::printf("  all three views: %8.0f lines/s  %6.1f us of processor time a line\n", b, cb);
+    if (!without.empty() && !with.empty() && a > 0 && ca > 0)
+        std::printf("  with the views:  %+.1f %% lines/s, %+.1f %% processor time a line\n", 100.0 * (b - a) / a,
+                    100.0 * (cb - ca) / ca);
     return 0;
 }
