@@ -149,6 +149,10 @@ TEST_F(ViewsTest, TheStackViewFollowsKeysModesAndWordSize) {
     EXPECT_TRUE(StackShows(CVisibleStack::kStatus, QStringLiteral(" 0-08-1000")));
     ClickKeys("BIN");
     EXPECT_TRUE(StackShows(CVisibleStack::kX, QStringLiteral("00011111 b")));
+    // STO and RCL.
+    ClickKeys("1 1 0 STO 4 0 RCL 4");
+    EXPECT_TRUE(StackShows(CVisibleStack::kX, QStringLiteral("00000110 b")));
+    EXPECT_EQ(Stack()->Text(CVisibleStack::kY), QStringLiteral("00000000 b"));
 }
 
 TEST_F(ViewsTest, TheStackViewRewritesOnlyTheFieldsThatChanged) {
