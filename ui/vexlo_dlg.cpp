@@ -251,8 +251,9 @@ void CVexloDlg::KeyHeldChanged(int keyIndex, bool held) {
 }
 
 void CVexloDlg::ReleaseAllKeys() {
-    for (const auto& [vk, keyIndex] : m_keyboardKeys)
-        if (CBmpBtn* b = Button(keyIndex)) b->KeyboardPress(false);
+    m_pendingReleases.clear();
+    for (const auto& [physicalKey, held] : m_keyboardKeys)
+        if (CBmpBtn* b = held.pressedButton ? Button(held.keyIndex) : nullptr) b->KeyboardPress(false);
     m_keyboardKeys.clear();
     for (CBmpBtn* b : m_buttons) b->CancelMode();
 }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "display/lcd_model.h"
 #include "engine/calc_state.h"
@@ -28,11 +29,13 @@
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
+#include "ui/key_translation.h"
 #include "ui/menu_commands.h"
 #include "ui/user_prompts.h"
 
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace vexlo {
 
@@ -83,6 +86,7 @@ public:
 
     // The PC keyboard: one key-down or key-up, already translated to a
     // virtual-key code. Returns true when the key was consumed.
+    bool HandleKeyMessage(const PcKeyMessage& key);
     bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
 
     // The menu commands by id (ui/menu_commands.h). A command shows in the
@@ -156,6 +160,12 @@ private:
     void ReleaseAllKeys();
     bool FaceEvent(QEvent* event);
     bool KeyEvent(QKeyEvent* event);
+    bool KeyDown(const PcKeyMessage& key);
+    bool KeyUp(const PcKeyMessage& key);
+    bool ReleaseNow(const PcKeyMessage& key);
+    void FlushReleases();
+    int ResolveKey(const PcKeyMessage& key) const;
+    void GiveKeysBackAfterMenu();
     void SetDisplayWindowEnd(int windowEnd);
     int DisplayWindowEnd() const;
     IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
@@ -175,10 +185,21 @@ private:
     CViewport* m_viewport = nullptr;
     std::array<CBmpBtn*, kKeyCount> m_buttons{};     // by key index
     std::array<std::atomic<bool>, kKeyCount> m_keyHeld{};
-    // PC keys holding a calculator key down: virtual key -> key index, so a
-    // key comes up with the PC key that pressed it even when Shift was
-    // released first.
-    std::map<int, int> m_keyboardKeys;
+    // PC keys the handler took on key-down and that are still down, by
+    // PcKeyMessage::physicalKey: a key comes up with the calculator key it
+    // pressed even when Shift was released first, and a second key-down of
+    // a key still down is the keyboard's auto-repeat.
+    struct HeldPcKey {
+        int keyIndex;          // the calculator key; -1 for a fixed combination
+        bool pressedButton;    // it holds that key's button down
+    };
+    std::map<uint64_t, HeldPcKey> m_keyboardKeys;
+    // Key-ups waiting to see whether a key-down of the same key with the
+    // same time follows: X11 auto-repeat sends such release/press pairs.
+    std::vector<PcKeyMessage> m_pendingReleases;
+    QTimer* m_releaseTimer = nullptr;
+    uint64_t m_lastReleasedKey = 0;
+    unsigned long m_lastReleaseTime = 0;
 
     std::atomic<bool> m_runInterrupt{false};
     std::atomic<bool> m_closing{false};

@@ -135,6 +135,9 @@ void CVexloDlg::BuildMenus() {
             else menu->addAction(m_actions.at(id));
         }
         connect(menu, &QMenu::aboutToShow, this, &CVexloDlg::UpdateMenuStates);
+        // Escape hands the keyboard to the menu bar only after the menu has
+        // gone: look once it has.
+        connect(menu, &QMenu::aboutToHide, this, &CVexloDlg::GiveKeysBackAfterMenu, Qt::QueuedConnection);
     };
     for (const MenuInfo& info : kMainMenus)
         fill(menuBar()->addMenu(QString::fromUtf8(info.title.data(), static_cast<qsizetype>(info.title.size()))),

@@ -112,6 +112,31 @@ void WindowTest::TypeKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     SendKey(QEvent::KeyRelease, qtKey, modifiers);
 }
 
+void WindowTest::SendSystemKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text,
+                               quint32 scanCode, unsigned long timestamp, bool autoRepeat) {
+    QWidget* target = nullptr;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        target = popup->focusWidget() ? popup->focusWidget() : popup;
+    else
+        target = QApplication::focusWidget();
+    // Off screen the window may not be active: its own focus widget then.
+    if (!target) target = m_window->focusWidget() ? m_window->focusWidget() : m_window.get();
+    if (type == QEvent::KeyPress &&
+        qt_sendShortcutOverrideEvent(target, timestamp, qtKey, modifiers, text, autoRepeat))
+        return;
+    QKeyEvent event(type, qtKey, modifiers, scanCode, 0, 0, text, autoRepeat);
+    event.setTimestamp(timestamp);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(target, &event);
+}
+
+void WindowTest::Activate() {
+    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->Face()->setFocus();
+}
+
 bool WindowTest::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }

@@ -75,6 +75,13 @@ protected:
     void SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                  bool autoRepeat = false);
     void TypeKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key event as the window system delivers it: the shortcuts (menu
+    // mnemonics) have their say first, then the open menu or the focused
+    // widget gets it, with the scan code and time stamp an X11 server gives.
+    void SendSystemKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text,
+                       quint32 scanCode, unsigned long timestamp, bool autoRepeat = false);
+    // Makes the main window the active window, as a click on it would.
+    void Activate();
 
     // Processes events until the condition holds (true) or the time is up.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
