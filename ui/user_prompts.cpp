@@ -41,4 +41,9 @@ void CQtPrompts::Warning(QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, QStringLiteral("Vexlo"), text, QMessageBox::Ok);
 }
 
+bool CQtPrompts::Question(QWidget* parent, const QString& text) {
+    return QMessageBox::question(parent, QStringLiteral("Vexlo"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 }  // namespace vexlo

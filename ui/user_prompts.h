@@ -1,5 +1,5 @@
 // The questions and messages the window puts to the user: the file dialogs
-// of the file commands and the warning boxes. The window asks through this
+// of the file commands, the warning boxes and the Yes/No questions. The window asks through this
 // interface so that tests can answer in place of a person.
 #pragma once
 
@@ -31,6 +31,8 @@ public:
     virtual FileDialogAnswer SaveFile(QWidget* parent, const FileDialogRequest& request) = 0;
     // A message with an OK button and a warning icon.
     virtual void Warning(QWidget* parent, const QString& text) = 0;
+    // A question with Yes and No buttons and a question icon; true for Yes.
+    virtual bool Question(QWidget* parent, const QString& text) = 0;
 };
 
 // The real thing: Qt's file dialogs and message boxes.
@@ -39,6 +41,7 @@ public:
     FileDialogAnswer OpenFile(QWidget* parent, const FileDialogRequest& request) override;
     FileDialogAnswer SaveFile(QWidget* parent, const FileDialogRequest& request) override;
     void Warning(QWidget* parent, const QString& text) override;
+    bool Question(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace vexlo

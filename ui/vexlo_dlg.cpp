@@ -11,6 +11,7 @@
 
 #include "display/schedule_thread.h"
 #include "storage/settings_store.h"
+#include "ui/click_player.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
@@ -69,6 +70,7 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 7. Settings and continuous memory, the memory division, the key map,
     //    the word mask.
     LoadStoredSettings();
+    ApplyKeyboardSettings();
 
     // 8. Menus.
     BuildMenus();

@@ -39,8 +39,10 @@ class QTimer;
 
 namespace vexlo {
 
+class CClickPlayer;
 class CScheduleThread;
 class CSettingsStore;
+class IClickBackend;
 class CFaceWidget;
 class CViewport;
 
@@ -73,6 +75,11 @@ public:
     // Qt's own.
     void SetPrompts(IUserPrompts* prompts);
     const KeyMapTable& KeyMap() const { return m_keyMap; }
+    // Puts a PC key map in force at once, saves it with the settings and
+    // renews the keys' tooltips.
+    void SetKeyMap(const KeyMapTable& map);
+    // Keyboard Map... (Options menu).
+    void KeyboardMapCommand();
     // The remembered outer window rectangle in screen pixels.
     QRect WindowRect() const { return m_windowRect; }
     // The calculator is on and no program runs: the file commands work.
@@ -104,6 +111,11 @@ public:
     // whether it is on afterwards: switching on fails without a sound device.
     bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
     bool SetKeyClick(bool on);
+    // The sound device of the click (tests stand in for the desktop's). The
+    // click is switched off first.
+    void SetClickBackend(std::shared_ptr<IClickBackend> backend);
+    // The click player while the click is on, else nullptr.
+    CClickPlayer* ClickPlayer() const { return m_clickPlayer.get(); }
     void LoadProgramCommand();
     void SaveProgramCommand();
     void ProgramFileCommand(bool save);
@@ -129,6 +141,7 @@ public:
     void KeyActivated(int controlId) override;
     bool InterruptRun() override;
     void KeyHeldChanged(int keyIndex, bool held) override;
+    void KeyClick() override;
 
 signals:
     // Ctrl+C / Ctrl+Insert and Ctrl+V / Shift+Insert: once per keystroke.
@@ -166,6 +179,8 @@ private:
     void FlushReleases();
     int ResolveKey(const PcKeyMessage& key) const;
     void GiveKeysBackAfterMenu();
+    void UpdateKeyTooltips();
+    void ApplyKeyboardSettings();
     void SetDisplayWindowEnd(int windowEnd);
     int DisplayWindowEnd() const;
     IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
@@ -180,6 +195,7 @@ private:
     CLcdModel m_lcd;
     WindowSettings m_windowSettings;
     KeyMapTable m_keyMap;   // the active PC key map
+    QString m_keyMapFolder;  // where the key-map file dialogs start
 
     CFaceWidget* m_face = nullptr;
     CViewport* m_viewport = nullptr;
@@ -214,6 +230,10 @@ private:
     QMenu* m_contextMenu = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
+    // The click player lives only while the click is on; its device goes
+    // after it.
+    std::shared_ptr<IClickBackend> m_clickBackend;
+    std::unique_ptr<CClickPlayer> m_clickPlayer;
 };
 
 }  // namespace vexlo

@@ -170,6 +170,7 @@ void CVexloDlg::InstallWindowCommands() {
         std::lock_guard lock(m_state.m_lock);
         m_state.m_fastExecution = !m_state.m_fastExecution;
     });
+    SetCommandHandler(kCmdKeyboardMap, [this] { KeyboardMapCommand(); });
     SetCommandHandler(kCmdToggleSeparators, [this] {
         if (!IsCommandEnabled(EnableRule::OperableNoEntry)) return;
         std::lock_guard lock(m_state.m_lock);
@@ -192,12 +193,6 @@ QAction* CVexloDlg::Action(int command) const {
 unsigned CVexloDlg::OpenViews() const {
     // No auxiliary view exists yet.
     return 0;
-}
-
-bool CVexloDlg::SetKeyClick(bool on) {
-    // No click player yet: the option is only remembered.
-    m_windowSettings.keyClick = on;
-    return on;
 }
 
 bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {

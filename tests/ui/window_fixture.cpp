@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 #include "engine/key_tokens.h"
@@ -29,15 +30,55 @@ FileDialogAnswer CFakePrompts::SaveFile(QWidget*, const FileDialogRequest& reque
     return a;
 }
 
+bool CFakePrompts::Question(QWidget*, const QString& text) {
+    questions.push_back(text);
+    if (questionAnswers.empty()) {
+        ADD_FAILURE() << "unexpected question: \"" << text.toStdString() << "\"";
+        return false;
+    }
+    const bool yes = questionAnswers.front();
+    questionAnswers.pop_front();
+    return yes;
+}
+
 CModalWatchdog::CModalWatchdog() {
     m_timer.setInterval(50);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Check(); });
     m_timer.start();
 }
 
+void CModalWatchdog::Expect(const char* className, std::function<void(QDialog&)> answer) {
+    m_expected.push_back(Expected{className, std::move(answer)});
+}
+
 void CModalWatchdog::Check() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
+    if (!modal || modal == m_answering) return;
+    auto* expectedDialog = qobject_cast<QDialog*>(modal);
+    if (expectedDialog && !m_expected.empty() &&
+        m_expected.front().className == modal->metaObject()->className()) {
+        auto expected = std::make_shared<Expected>(std::move(m_expected.front()));
+        m_expected.pop_front();
+        // The answer runs after this check, from the event loop of the
+        // dialog: it may run event loops of its own (a click, a wait, a
+        // dialog it opens, which this watchdog then watches in turn).
+        QWidget* const outer = m_answering;
+        m_answering = expectedDialog;
+        QPointer<QDialog> dialog = expectedDialog;
+        QMetaObject::invokeMethod(
+            this,
+            [this, expected, dialog, outer] {
+                if (dialog) expected->answer(*dialog);
+                m_answering = outer;
+                // An answer that left the dialog open closes it as Cancel would.
+                if (dialog && dialog->isVisible()) {
+                    ADD_FAILURE() << "the answer left \"" << dialog->windowTitle().toStdString() << "\" open";
+                    dialog->reject();
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     ADD_FAILURE() << "unexpected modal dialog: \"" << modal->windowTitle().toStdString() << "\" ("
                   << modal->metaObject()->className() << ")";
     if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -56,6 +97,8 @@ void WindowTest::TearDown() {
     m_store.reset();
     m_timers.reset();
     m_watchdog->Check();
+    EXPECT_EQ(m_watchdog->Pending(), 0) << "an expected dialog never showed";
+    EXPECT_TRUE(m_prompts.questionAnswers.empty()) << "an answered question was never asked";
     m_watchdog.reset();
 }
 
