@@ -46,15 +46,8 @@ FixedCombo FixedComboOf(const PcKeyMessage& key) {
 }  // namespace
 
 bool CVexloDlg::KeyEvent(QKeyEvent* event) {
-    const PcKeyMessage key = PcKeyFromEvent(*event);
-    // While a program runs, a key-down only stops it.
-    if (key.down && m_runInterrupt) {
-        FlushReleases();
-        m_state.RequestStop();
-        return true;
-    }
     // Keys with Alt come here only when no menu mnemonic took them.
-    return HandleKeyMessage(key);
+    return HandleKeyMessage(PcKeyFromEvent(*event));
 }
 
 bool CVexloDlg::HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat) {
@@ -91,19 +84,24 @@ bool CVexloDlg::KeyDown(const PcKeyMessage& key) {
     // Any other key-up that was waiting comes first.
     FlushReleases();
 
-    const auto held = m_keyboardKeys.find(key.physicalKey);
-    if (held != m_keyboardKeys.end()) {
-        // A key that is still down: auto-repeat. Nothing is entered again,
-        // but a running program still hears it.
-        if (held->second.pressedButton) Button(held->second.keyIndex)->KeyboardPress(true);
-        return true;
-    }
+    // A key that is still down: auto-repeat. It enters nothing again, and
+    // it stops no program either: its first press did what it does (R/S
+    // held down starts a program once and leaves it running).
+    if (m_keyboardKeys.count(key.physicalKey) != 0) return true;
     const bool lateRepeat = !repeatPair && key.timestamp != 0 && key.physicalKey == m_lastReleasedKey &&
                             key.timestamp == m_lastReleaseTime;
     if (key.autoRepeat || lateRepeat) {
-        // A repeat of a key whose press went elsewhere (it stopped a
-        // program) or whose release already counted: enters nothing.
+        // A repeat of a key whose press went elsewhere or whose release
+        // already counted: enters nothing.
         return FixedComboOf(key) != FixedCombo::None || ResolveKey(key) >= 0;
+    }
+
+    // While a program runs, a key-down only stops it. The key counts as
+    // held, so its auto-repeat neither stops nor enters anything after.
+    if (m_runInterrupt) {
+        m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
+        m_state.RequestStop();
+        return true;
     }
 
     switch (FixedComboOf(key)) {

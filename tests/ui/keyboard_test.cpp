@@ -211,21 +211,26 @@ TEST_F(KeyboardTest, LosingTheFocusReleasesHeldKeys) {
 class HeldKeyTest : public KeyboardTest {
 protected:
     // key goes down at t = 1000, repeats `pairs` times, comes up at the end.
+    // The key goes down, repeats `pairs` times after the usual delay and
+    // comes up; each Hold later in server time than the one before.
     void Hold(int qtKey, const QString& text, quint32 scan, int pairs) {
-        SendSystemKey(QEvent::KeyPress, qtKey, Qt::NoModifier, text, scan, 1000);
+        const unsigned long t0 = m_clock;
+        m_clock += 100000;
+        SendSystemKey(QEvent::KeyPress, qtKey, Qt::NoModifier, text, scan, t0);
         for (int i = 1; i <= pairs; ++i) {
             // 25 repeats a second, with the window's timers running between.
             QTest::qWait(40);
-            const unsigned long t = 1600 + 40 * i;
+            const unsigned long t = t0 + 600 + 40 * i;
             SendSystemKey(QEvent::KeyRelease, qtKey, Qt::NoModifier, text, scan, t);
             // The key never comes up in between (the LCD's held-key
             // displays and SST's step on release watch it).
-            heldThroughout = heldThroughout && Win().IsKeyDown(heldKey);
+            heldThroughout = heldThroughout && (heldKey < 0 || Win().IsKeyDown(heldKey));
             SendSystemKey(QEvent::KeyPress, qtKey, Qt::NoModifier, text, scan, t);
-            heldThroughout = heldThroughout && Win().IsKeyDown(heldKey);
+            heldThroughout = heldThroughout && (heldKey < 0 || Win().IsKeyDown(heldKey));
         }
-        SendSystemKey(QEvent::KeyRelease, qtKey, Qt::NoModifier, text, scan, 1600 + 40 * pairs + 25);
+        SendSystemKey(QEvent::KeyRelease, qtKey, Qt::NoModifier, text, scan, t0 + 600 + 40 * pairs + 25);
     }
+    unsigned long m_clock = 1000;
     int heldKey = -1;
     bool heldThroughout = true;
 };
@@ -267,6 +272,26 @@ TEST_F(HeldKeyTest, SstHeldWithAutoRepeatRunsOneLine) {
     EXPECT_TRUE(WaitFor([&] { return State().m_program.m_line == 3; }, 3000)) << State().m_program.m_line;
     QTest::qWait(600);
     EXPECT_EQ(State().m_program.m_line, 3);
+}
+
+TEST_F(HeldKeyTest, RunStopHeldStartsAProgramOnceAndAKeyHeldToStopItEntersNothing) {
+    // LBL A, 1, +, GTO A: counts for ever.
+    ClickKeys("g R/S g GTO A 1 + GTO A g R/S GTO A");
+    heldKey = kKeyRunStop;
+    Hold(Qt::Key_F3, QString(), 69, 5);
+    EXPECT_TRUE(heldThroughout);
+    EXPECT_TRUE(WaitFor([&] { return !Key(kKeyRunStop)->IsPressed(); }, 2000));
+    QTest::qWait(200);
+    EXPECT_TRUE(State().m_program.m_running.load());   // the repeats did not stop it
+    heldKey = -1;
+    Hold(Qt::Key_5, QStringLiteral("5"), 14, 5);         // stops it, then repeats
+    ASSERT_TRUE(WaitFor([&] { return !State().m_program.m_running.load(); }, 5000));
+    QTest::qWait(200);
+    const uint64_t count = State().X();
+    EXPECT_FALSE(Key(kKey5)->IsPressed());
+    Hold(Qt::Key_5, QStringLiteral("5"), 14, 0);         // a new keystroke is a 5
+    EXPECT_EQ(State().X(), 5u);
+    EXPECT_EQ(State().Y(), count);
 }
 
 TEST_F(HeldKeyTest, APressWhoseReleaseAlreadyCountedEntersNothing) {
