@@ -36,7 +36,8 @@ QString KeyTooltip(const KeyFace& face, const KeyMapTable& map) {
     for (const KeyMapEntry& entry : map)
         if (entry.keyIndex == face.keyIndex && entry.flags != 0) keys << KeystrokeName(entry.flags, entry.key);
     if (keys.isEmpty()) parts << QStringLiteral("no PC key");
-    else parts << (keys.size() == 1 ? QStringLiteral("key ") : QStringLiteral("keys ")) + keys.join(QStringLiteral(", "));
+    else
+        parts << (keys.size() == 1 ? QStringLiteral("key ") : QStringLiteral("keys ")) + keys.join(QStringLiteral(", "));
     return parts.join(QStringLiteral(" \u2014 "));
 }
 

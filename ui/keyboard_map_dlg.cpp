@@ -19,8 +19,6 @@ namespace vexlo {
 
 namespace {
 
-QStringList KeyMapFilters() { return {QStringLiteral("Vexlo KeyCmd (*.kbc)")}; }
-
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
 }  // namespace
@@ -140,46 +138,46 @@ void CKeyboardMapDlg::EditRow(int a) {
     m_list->setFocus();
 }
 
-void CKeyboardMapDlg::RestoreDefaults() {
-    if (!m_prompts.Question(this, QStringLiteral("Restore all factory key assignments?"))) return;
+void CKeyboardMapDlg::RefillKeepingRow() {
     const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
-    m_working = FactoryKeyMap();
     FillList();
     m_list->setCurrentItem(m_list->topLevelItem(std::max(row, 0)));
+}
+
+void CKeyboardMapDlg::RestoreDefaults() {
+    if (!m_prompts.Question(this, QStringLiteral("Restore all factory key assignments?"))) return;
+    m_working = FactoryKeyMap();
+    RefillKeepingRow();
+}
+
+QString CKeyboardMapDlg::AskForFile(bool save) {
+    const FileDialogRequest request{save ? QStringLiteral("Export Key Map") : QStringLiteral("Import Key Map"),
+                                    m_folder, {QStringLiteral("Vexlo KeyCmd (*.kbc)")}, 0, QStringLiteral("kbc")};
+    const FileDialogAnswer answer = save ? m_prompts.SaveFile(this, request) : m_prompts.OpenFile(this, request);
+    if (!answer.path.isEmpty()) m_folder = QFileInfo(answer.path).absolutePath();
+    return answer.path;
+}
+
+bool CKeyboardMapDlg::Reported(const StorageResult& result, const QString& fallback) {
+    if (result) return false;
+    m_prompts.Warning(this, result.message.empty() ? fallback : QString::fromStdString(result.message));
+    return true;
 }
 
 void CKeyboardMapDlg::ExportMap() {
-    const FileDialogRequest request{QStringLiteral("Export Key Map"), m_folder, KeyMapFilters(), 0,
-                                    QStringLiteral("kbc")};
-    const FileDialogAnswer answer = m_prompts.SaveFile(this, request);
-    if (answer.path.isEmpty()) return;
-    m_folder = QFileInfo(answer.path).absolutePath();
-    const StorageResult result = ExportKeyMapFile(m_working, ToPath(answer.path));
-    if (!result) {
-        const QString text = result.message.empty()
-                                 ? QStringLiteral("The key map could not be written to %1.").arg(answer.path)
-                                 : QString::fromStdString(result.message);
-        m_prompts.Warning(this, text);
-    }
+    const QString path = AskForFile(true);
+    if (path.isEmpty()) return;
+    Reported(ExportKeyMapFile(m_working, ToPath(path)),
+             QStringLiteral("The key map could not be written to %1.").arg(path));
 }
 
 void CKeyboardMapDlg::ImportMap() {
-    const FileDialogRequest request{QStringLiteral("Import Key Map"), m_folder, KeyMapFilters(), 0,
-                                    QStringLiteral("kbc")};
-    const FileDialogAnswer answer = m_prompts.OpenFile(this, request);
-    if (answer.path.isEmpty()) return;
-    m_folder = QFileInfo(answer.path).absolutePath();
-    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
-    const StorageResult result = ImportKeyMapFile(m_working, ToPath(answer.path));
-    if (!result) {
-        const QString text = result.message.empty()
-                                 ? QStringLiteral("The key map could not be read from %1.").arg(answer.path)
-                                 : QString::fromStdString(result.message);
-        m_prompts.Warning(this, text);
+    const QString path = AskForFile(false);
+    if (path.isEmpty()) return;
+    if (Reported(ImportKeyMapFile(m_working, ToPath(path)),
+                 QStringLiteral("The key map could not be read from %1.").arg(path)))
         return;
-    }
-    FillList();
-    m_list->setCurrentItem(m_list->topLevelItem(std::max(row, 0)));
+    RefillKeepingRow();
 }
 
 }  // namespace vexlo

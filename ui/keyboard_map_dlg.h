@@ -46,8 +46,13 @@ protected:
 
 private:
     void FillList();
+    void RefillKeepingRow();
     void UpdateRow(int a);
     void FitColumns();
+    // The file dialog of Export (save) or Import; the chosen path, or empty.
+    QString AskForFile(bool save);
+    // Shows a failed result in a warning; true when it failed.
+    bool Reported(const StorageResult& result, const QString& fallback);
 
     KeyMapTable m_working;
     IUserPrompts& m_prompts;

@@ -64,6 +64,15 @@ protected:
         TypeKey(Qt::Key_F2);   // ON
         ASSERT_EQ(Lcd(), "       0 H");
     }
+    // A fresh calculator (nothing is saved in between) with 6 ENTER 2 keyed.
+    void SixEnterTwo() {
+        m_window.reset();
+        Open();
+        TypeKey(Qt::Key_F2);
+        TypeKey(Qt::Key_6);
+        TypeKey(Qt::Key_Return);
+        TypeKey(Qt::Key_2);
+    }
 };
 
 TEST_F(KeyboardTest, APcKeyPressesAndReleasesItsKey) {
@@ -112,13 +121,7 @@ TEST_F(KeyboardTest, KeysOfTheFactoryMap) {
         {Qt::Key_End, Qt::NoModifier, "    FFFE H"},           // End: CHS
     };
     for (const Case& c : cases) {
-        // A fresh calculator for every case (nothing is saved in between).
-        m_window.reset();
-        Open();
-        TypeKey(Qt::Key_F2);
-        TypeKey(Qt::Key_6);
-        TypeKey(Qt::Key_Return);
-        TypeKey(Qt::Key_2);
+        SixEnterTwo();
         TypeKey(c.qtKey, c.modifiers);
         EXPECT_EQ(Lcd(), c.display) << "key " << std::hex << c.qtKey;
         for (int k = 0; k < kKeyCount; ++k) EXPECT_FALSE(Key(k)->IsPressed()) << k;
@@ -325,12 +328,7 @@ TEST_F(KeyboardTest, CharactersOfOtherLayoutsPressTheirKeys) {
     };
     unsigned long t = 1000;
     for (const Case& c : cases) {
-        m_window.reset();
-        Open();
-        TypeKey(Qt::Key_F2);
-        TypeKey(Qt::Key_6);
-        TypeKey(Qt::Key_Return);
-        TypeKey(Qt::Key_2);
+        SixEnterTwo();
         SendSystemKey(QEvent::KeyPress, c.qtKey, c.modifiers, QString::fromLatin1(c.text), 35, t);
         SendSystemKey(QEvent::KeyRelease, c.releaseKey, Qt::NoModifier, QString::fromLatin1(c.text), 35, t + 60);
         t += 1000;
