@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/key_input.h"
+#include "display/paste_special.h"
 
 #include <array>
 #include <cerrno>
@@ -13,7 +14,7 @@ namespace {
 
 enum class OptionId {
     kHelp, kVersion, kKeysFile, kState, kProgram, kExportState, kSaveProgram, kMemory,
-    kRealSpeed, kNoThrottle, kMaxRunSeconds, kSettle, kTrace, kJson,
+    kRealSpeed, kNoThrottle, kMaxRunSeconds, kSettle, kTrace, kJson, kPaste, kPasteAs,
 };
 
 struct OptionRow {
@@ -23,7 +24,7 @@ struct OptionRow {
     bool takesValue;
 };
 
-constexpr std::array<OptionRow, 14> kOptionRows = {{
+constexpr std::array<OptionRow, 16> kOptionRows = {{
     {OptionId::kHelp, 'h', "help", false},
     {OptionId::kVersion, 'V', "version", false},
     {OptionId::kKeysFile, 'k', "keys-file", true},
@@ -38,6 +39,8 @@ constexpr std::array<OptionRow, 14> kOptionRows = {{
     {OptionId::kSettle, 0, "settle", false},
     {OptionId::kTrace, 't', "trace", false},
     {OptionId::kJson, 0, "json", false},
+    {OptionId::kPaste, 0, "paste", true},
+    {OptionId::kPasteAs, 0, "as", true},
 }};
 
 constexpr bool RowsInIdOrder() {
@@ -53,9 +56,13 @@ constexpr bool NamesUnique() {
                 return false;
     return true;
 }
-static_assert(kOptionRows.size() == static_cast<size_t>(OptionId::kJson) + 1);
+static_assert(kOptionRows.size() == static_cast<size_t>(OptionId::kPasteAs) + 1);
 static_assert(RowsInIdOrder(), "one row per option, in the order of OptionId");
 static_assert(NamesUnique(), "an option name names one option");
+
+// The readings of --as, in the order of PasteChoice.
+constexpr std::array<std::string_view, kPasteChoices> kPasteBases = {"hex", "dec", "oct", "bin", "float"};
+static_assert(kPasteBases[kPasteHex] == "hex" && kPasteBases[kPasteFloat] == "float");
 
 // The longest wait a run may be given (a day); the waits are counted in
 // milliseconds.
@@ -126,6 +133,24 @@ bool Apply(const OptionRow& row, const std::string& value, Options& o, std::stri
         case OptionId::kSettle: o.settle = true; return true;
         case OptionId::kTrace: o.trace = true; return true;
         case OptionId::kJson: o.json = true; return true;
+        case OptionId::kPaste:
+            if (o.pasteText) {
+                error = "option --paste given twice";
+                return false;
+            }
+            o.pasteText = value;
+            return true;
+        case OptionId::kPasteAs: {
+            int found = -1;
+            for (size_t i = 0; i < kPasteBases.size(); ++i)
+                if (value == kPasteBases[i]) found = static_cast<int>(i);
+            if (found < 0) {
+                error = "option --as needs hex, dec, oct, bin or float, not '" + Printable(value) + "'";
+                return false;
+            }
+            o.pasteAs = found;
+            return true;
+        }
     }
     return true;
 }
@@ -195,6 +220,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         error = "--json and --trace cannot be combined";
         return false;
     }
+    if (o.pasteAs >= 0 && !o.pasteText) {
+        error = "--as chooses the reading of --paste; give the text with --paste";
+        return false;
+    }
     if (o.noThrottle && o.realSpeed) {
         error = "--no-throttle only applies to fast execution; it cannot be combined with --real-speed";
         return false;
@@ -226,6 +255,10 @@ Options:
                           and save it back at the end
   -o, --export-state FILE export the state after the keys
       --save-program FILE save the program after the keys (.vxl or listing)
+      --paste TEXT        store TEXT read as a number in X before the keys,
+                          as Paste Special does (stack lift included)
+      --as BASE           how --paste reads TEXT: hex, dec, oct, bin or
+                          float (default: the base of the number mode)
       --real-speed        run programs at the calculator's own speed
       --no-throttle       run programs without the 5 ms pause every 51 lines
       --max-run-seconds N stop a run after N seconds (default 60, 0: never);

@@ -11,6 +11,7 @@
 #include "cli/key_input.h"
 #include "cli/options.h"
 #include "cli/report.h"
+#include "display/paste_special.h"
 #include "storage/program_file.h"
 #include "storage/settings.h"
 #include "storage/settings_store.h"
@@ -122,6 +123,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (s.m_program.m_lastLine == 0)
             err << kProgramName << ": warning: no program lines were loaded from "
                 << Printable(options.programFile->string()) << "\n";
+    }
+
+    // Paste Special's reading of a text, as its OK stores it.
+    if (options.pasteText) {
+        std::lock_guard lk(s.m_lock);
+        const int choice = options.pasteAs >= 0 ? options.pasteAs : PasteChoiceOf(s.m_mode);
+        StorePasted(s, ReadPasteText(*options.pasteText).values[static_cast<size_t>(choice)]);
     }
 
     // Runs go at the speed asked for here; the calculator's own option is

@@ -45,6 +45,7 @@ struct WindowSettings {
     int windowEnd = 8;                 // "CharIDX": the display window, 8..64
     std::optional<WindowRect> placement;   // "Placement" when stored (16 bytes)
     uint32_t viewsOpen = 0;            // "Views Open" bits
+    std::string webSite;               // "Web Site": read, never written; the default is the built-in address
 };
 
 // The user's documents folder followed by Vexlo/Programs and Vexlo/States

@@ -6,19 +6,25 @@
 namespace vexlo {
 
 bool CVexloDlg::SetKeyClick(bool on) {
+    m_keyClickWanted = on;
     if (!on) {
         m_clickPlayer.reset();
     } else if (!m_clickPlayer) {
-        if (!m_clickBackend) m_clickBackend = MakeSystemClickBackend();
         m_clickPlayer = CClickPlayer::Open(m_clickBackend, ClickWaveResource());
     }
     m_windowSettings.keyClick = m_clickPlayer != nullptr;
     return m_windowSettings.keyClick;
 }
 
+bool CVexloDlg::KeyClickAvailable() const {
+    return m_clickPlayer || (m_clickBackend && m_clickBackend->HasDevice());
+}
+
 void CVexloDlg::SetClickBackend(std::shared_ptr<IClickBackend> backend) {
-    SetKeyClick(false);
+    const bool wanted = m_keyClickWanted;
+    m_clickPlayer.reset();
     m_clickBackend = std::move(backend);
+    SetKeyClick(wanted);
 }
 
 void CVexloDlg::KeyClick() {
@@ -27,6 +33,7 @@ void CVexloDlg::KeyClick() {
 
 void CVexloDlg::ApplyKeyboardSettings() {
     UpdateKeyTooltips();
+    m_clickBackend = MakeSystemClickBackend();
     SetKeyClick(m_windowSettings.keyClick);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
+#include "ui/paste_typer.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
 
@@ -58,6 +59,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     m_viewport = new CViewport(m_face);
     m_viewport->move(kLcdLeft, kLcdTop);
     m_viewport->Attach(&m_lcd);
+    // Every change of the display may be the calculator switching on or off.
+    m_viewport->SetRepaintHook([this] { UpdatePowerHint(); });
 
     // 4. Program memory starts empty (a fresh state is all zero).
     // 5. The keypad.
@@ -66,6 +69,7 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 6. The default folders of the file dialogs.
     m_windowSettings.programsFolder = DefaultProgramsFolder();
     m_windowSettings.statesFolder = DefaultStatesFolder();
+    m_windowSettings.webSite = VEXLO_HOMEPAGE_URL;
 
     // 7. Settings and continuous memory, the memory division, the key map,
     //    the word mask.
@@ -74,6 +78,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
 
     // 8. Menus.
     BuildMenus();
+    InstallClipboardCommands();
+    InstallOptionCommands();
 
     // 9, 10. Title bar and menu, which also place and show the window.
     if (m_state.m_noCaption) setWindowFlag(Qt::FramelessWindowHint, true);
@@ -88,6 +94,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
         std::lock_guard lock(m_state.m_lock);
         m_state.PressOn();
     }
+
+    UpdatePowerHint();
 
     // 13. To the front.
     raise();
@@ -150,6 +158,15 @@ CBmpBtn* CVexloDlg::Button(int keyIndex) const {
 }
 
 void CVexloDlg::SetPrompts(IUserPrompts* prompts) { m_prompts = prompts; }
+
+void CVexloDlg::UpdatePowerHint() {
+    bool on = false;
+    {
+        std::lock_guard lock(m_state.m_lock);
+        on = m_state.m_on;
+    }
+    m_viewport->ShowSwitchedOff(!on);
+}
 
 bool CVexloDlg::IsOperable() const {
     std::lock_guard lock(m_state.m_lock);
@@ -243,6 +260,11 @@ void CVexloDlg::KeyActivated(int controlId) {
 }
 
 bool CVexloDlg::InterruptRun() {
+    // A key pressed while a long paste is being typed only stops the paste.
+    if (IsPasting() && !m_pasteTyper->IsPressing()) {
+        m_pasteTyper->Stop();
+        return true;
+    }
     if (!m_runInterrupt) return false;
     m_state.RequestStop();
     return true;
@@ -272,6 +294,7 @@ void CVexloDlg::SaveOnClose() {
     // wait for it) and leave program mode, then save.
     m_closing = true;
     m_replayDone.notify_all();
+    if (m_pasteTyper) m_pasteTyper->Stop();
     m_state.Shutdown();
     m_closed = true;
     if (!isMinimized()) m_windowRect = frameGeometry();

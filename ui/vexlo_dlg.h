@@ -2,7 +2,8 @@
 // model, shows the calculator's face with its LCD and 39 keys, turns mouse
 // clicks and PC keys into key presses, hosts the engine (display requests,
 // program runs, timer commands), and carries the menus: the file commands,
-// the window options and the About box.
+// the clipboard, the options and memory commands, the window options and
+// the About box.
 //
 // Threads: everything here runs on the GUI thread except the host members
 // the engine calls from the timer thread (Repaint, IsKeyDown, PostCommand,
@@ -13,6 +14,7 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QUrl>
 
 #include <array>
 #include <atomic>
@@ -31,6 +33,7 @@
 #include "ui/bmp_btn.h"
 #include "ui/key_translation.h"
 #include "ui/menu_commands.h"
+#include "ui/options_dlg.h"
 #include "ui/user_prompts.h"
 
 class QAction;
@@ -44,12 +47,13 @@ class CScheduleThread;
 class CSettingsStore;
 class IClickBackend;
 class CFaceWidget;
+class CPasteTyper;
 class CViewport;
 
 // The optional document files found at start-up (empty when missing).
 struct DocumentPaths {
-    QString helpFile;     // "BriefUserGuide.rtf"
-    QString manualFile;   // "vexlo.pdf"
+    QString helpFile;     // the user guide, "vexlo-guide.html"
+    QString manualFile;   // its printable form, "vexlo-manual.html"
 };
 
 class CVexloDlg : public QMainWindow, public ICalcHost, public ILcdOwner, public IKeypadOwner {
@@ -84,6 +88,9 @@ public:
     QRect WindowRect() const { return m_windowRect; }
     // The calculator is on and no program runs: the file commands work.
     bool IsOperable() const;
+    // The project's web site: the "Web Site" setting when it is an http or
+    // https address, else the address the program was built with.
+    QUrl WebSite() const;
 
     // Window behaviour.
     void PlaceWindow();
@@ -111,16 +118,42 @@ public:
     // whether it is on afterwards: switching on fails without a sound device.
     bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
     bool SetKeyClick(bool on);
-    // The sound device of the click (tests stand in for the desktop's). The
-    // click is switched off first.
+    // The sound device of the click (tests stand in for the desktop's): the
+    // click is switched on again with it when it was last asked for (by the
+    // settings or SetKeyClick), as if the program had started with it.
     void SetClickBackend(std::shared_ptr<IClickBackend> backend);
     // The click player while the click is on, else nullptr.
     CClickPlayer* ClickPlayer() const { return m_clickPlayer.get(); }
+    // Whether the click can be switched on at all (a sound device exists);
+    // the options dialog greys its click box otherwise.
+    bool KeyClickAvailable() const;
     void LoadProgramCommand();
     void SaveProgramCommand();
     void ProgramFileCommand(bool save);
     void ImportStateCommand();
     void ExportStateCommand();
+
+    // The clipboard (ui/clipboard_commands.cpp): Copy puts X on the
+    // clipboard and the X selection; Paste types the clipboard text on the
+    // keypad; Paste Special stores a reading of it chosen in CPasteSpecial.
+    void CopyCommand();
+    void PasteCommand();
+    void PasteSpecialCommand();
+    // Keys of a Paste are still waiting to be typed.
+    bool IsPasting() const;
+    // Texts longer than this ask before they are typed.
+    static constexpr int kPasteAskLength = 1000;
+
+    // Options and memory (ui/option_commands.cpp).
+    void OptionsCommand();
+    OptionValues CurrentOptions() const;
+    // Applies what changed from before to after, in the calculator's order:
+    // keep on top, always on, title bar, menu, click, speed and views, float
+    // display, memory model.
+    void ApplyOptions(const OptionValues& before, const OptionValues& after);
+    // Clear All Memory, Clear Registers, Clear Programs, Factory Settings:
+    // each asks first.
+    void MemoryCommand(int command);
 
     // ICalcHost
     void Update(DisplayUpdate kind) override;
@@ -160,6 +193,8 @@ private:
     void BuildKeypad();
     void BuildMenus();
     void InstallWindowCommands();
+    void InstallClipboardCommands();
+    void InstallOptionCommands();
     bool IsCommandEnabled(EnableRule rule) const;
     bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
@@ -167,6 +202,9 @@ private:
     void ShowContextMenu(const QPoint& globalPos);
     void ShowAbout();
     void OpenDocument(const QString& path);
+    void OpenWebSite();
+    // The LCD's hint while the calculator is off.
+    void UpdatePowerHint();
     void SetKeepOnTop(bool on);
     void SetWindowFlagAndShow(Qt::WindowType flag, bool on);
     void FitToFace(bool menuShown);
@@ -228,12 +266,14 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
+    CPasteTyper* m_pasteTyper = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
     // The click player lives only while the click is on; its device goes
     // after it.
     std::shared_ptr<IClickBackend> m_clickBackend;
     std::unique_ptr<CClickPlayer> m_clickPlayer;
+    bool m_keyClickWanted = false;   // last asked for, whether or not it worked
 };
 
 }  // namespace vexlo

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 
 #include "display/lcd_model.h"
 
@@ -23,6 +24,14 @@ public:
     // Any thread: schedule a repaint on the GUI thread. Requests that arrive
     // while one is still queued are merged into it.
     void RequestRepaint();
+    // GUI thread: called on the GUI thread with every repaint that
+    // RequestRepaint scheduled, before the repaint itself.
+    void SetRepaintHook(std::function<void()> hook) { m_repaintHook = std::move(hook); }
+
+    // GUI thread: while the calculator is off its blank glass says how to
+    // switch it on, as a tooltip and to assistive technologies.
+    void ShowSwitchedOff(bool off);
+    static QString SwitchedOffHint();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +39,7 @@ protected:
 private:
     const CLcdModel* m_model = nullptr;
     std::atomic<bool> m_repaintQueued{false};
+    std::function<void()> m_repaintHook;
 };
 
 }  // namespace vexlo

@@ -20,8 +20,10 @@
 
 #include "ui/about_dlg.h"
 #include "ui/face_widget.h"
+#include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
+#include "ui/paste_typer.h"
 #include "ui/vexlo_dlg.h"
 #include "ui/window_placement.h"
 
@@ -160,6 +162,7 @@ void CVexloDlg::InstallWindowCommands() {
     SetCommandHandler(kCmdAbout, [this] { ShowAbout(); });
     SetCommandHandler(kCmdHelpContents, [this] { OpenDocument(m_docs.helpFile); });
     SetCommandHandler(kCmdManual, [this] { OpenDocument(m_docs.manualFile); });
+    SetCommandHandler(kCmdWebSite, [this] { OpenWebSite(); });
     SetCommandHandler(kCmdKeepOnTop, [this] { SetKeepOnTop(!m_state.m_keepOnTop); });
     SetCommandHandler(kCmdHideMenu, [this] {
         if (m_state.m_noCaption) return;
@@ -220,8 +223,8 @@ bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
         case EnableRule::StackViewOpen: return (OpenViews() & kViewStack) != 0;
         case EnableRule::RegisterViewOpen: return (OpenViews() & kViewRegisters) != 0;
         case EnableRule::ProgramViewOpen: return (OpenViews() & kViewProgram) != 0;
-        case EnableRule::HelpFileFound: return !m_docs.helpFile.isEmpty();
-        case EnableRule::ManualFileFound: return !m_docs.manualFile.isEmpty();
+        case EnableRule::HelpFileFound: return IsReadableDocument(m_docs.helpFile);
+        case EnableRule::ManualFileFound: return IsReadableDocument(m_docs.manualFile);
         case EnableRule::CaptionShown: return !m_state.m_noCaption;
     }
     return false;
@@ -246,6 +249,9 @@ void CVexloDlg::UpdateMenuStates() {
 }
 
 void CVexloDlg::RunCommand(int command) {
+    // A command (it may open a dialog) stops a paste that is still typing;
+    // Copy leaves it alone.
+    if (command != kCmdCopy && IsPasting()) m_pasteTyper->Stop();
     auto it = m_handlers.find(command);
     if (it != m_handlers.end()) {
         // A copy: the handler may replace itself.
@@ -256,14 +262,14 @@ void CVexloDlg::RunCommand(int command) {
 }
 
 void CVexloDlg::OpenDocument(const QString& path) {
-    if (path.isEmpty()) return;
+    if (!IsReadableDocument(path)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QApplication::restoreOverrideCursor();
 }
 
 void CVexloDlg::ShowAbout() {
-    CAboutDlg about(this);
+    CAboutDlg about(WebSite(), this);
     about.exec();
 }
 

@@ -78,7 +78,23 @@ struct KeysCase {
     const char* out;
 };
 
-TEST_F(CliTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
+class CliKeysTest : public CliTest {
+protected:
+    // Each run succeeds, prints its line and nothing on standard error.
+    template <size_t N>
+    void ExpectOutputs(const KeysCase (&cases)[N]) {
+        for (const auto& c : cases) {
+            const CliResult r = Run(c.args);
+            std::string joined;
+            for (const auto& a : c.args) joined += a + " ";
+            EXPECT_EQ(r.exitCode, 0) << joined << r.err;
+            EXPECT_EQ(r.out, c.out) << joined;
+            EXPECT_EQ(r.err, "") << joined;
+        }
+    }
+};
+
+TEST_F(CliKeysTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
     const KeysCase cases[] = {
         {{}, "0 h\n"},
         {{"1", "ENTER", "2", "+"}, "3 h\n"},
@@ -104,14 +120,7 @@ TEST_F(CliTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
         {{"g", "R/S"}, "000-  [PRGM]\n"},
         {{"ON"}, "\n"},   // switched off: nothing lit
     };
-    for (const auto& c : cases) {
-        const CliResult r = Run(c.args);
-        std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
-        EXPECT_EQ(r.exitCode, 0) << joined << r.err;
-        EXPECT_EQ(r.out, c.out) << joined;
-        EXPECT_EQ(r.err, "") << joined;
-    }
+    ExpectOutputs(cases);
 }
 
 TEST_F(CliTest, UnknownKeyIsAUsageErrorBeforeAnyKeyIsPressed) {
@@ -188,6 +197,11 @@ TEST_F(CliTest, UsageErrors) {
         {{"--max-run-seconds", "nan"}, "'nan'"},
         {{"--json", "--trace"}, "cannot be combined"},
         {{"--real-speed", "--no-throttle"}, "cannot be combined"},
+        {{"--as", "hex"}, "give the text with --paste"},
+        {{"--paste", "1", "--as", "hex12"}, "'hex12'"},
+        {{"--paste", "1", "--as", "hex", "--as", "Hex"}, "'Hex'"},
+        {{"--paste", "1", "--paste", "2"}, "--paste given twice"},
+        {{"--paste"}, "--paste needs a value"},
     };
     for (const auto& [args, expected] : cases) {
         const CliResult r = Run(args);
@@ -210,6 +224,38 @@ TEST_F(CliTest, HelpAndVersion) {
     r = Run({"--version"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, std::string("vexlo-cli ") + VEXLO_VERSION + "\n");
+}
+
+// ------------------------------------------------------------------ paste
+
+TEST_F(CliKeysTest, PasteStoresAReadingOfTheTextBeforeTheKeys) {
+    const KeysCase cases[] = {
+        {{"--paste", "0x1F", "--as", "hex", "DEC"}, "31 d\n"},
+        {{"--paste", "0x1F", "--as", "dec", "DEC"}, "0 d\n"},
+        {{"--paste", "101", "--as", "bin", "DEC"}, "5 d\n"},
+        {{"--paste", "101", "--as", "oct", "DEC"}, "65 d\n"},
+        {{"--paste", "  -45 apples", "--as", "dec", "DEC"}, "-45 d\n"},
+        // Without --as the number mode decides: HEX on a fresh calculator.
+        {{"--paste", "12"}, "12 h\n"},
+        // More than 64 bits: all ones, which the word size cuts.
+        {{"--paste=123456789ABCDEF012345", "--as=hex"}, "FFFF h\n"},
+        // X takes the reading with the stack lift of a recalled number.
+        {{"--paste", "6", "--as", "dec", "DEC", "ENTER", "7", "*"}, "42 d\n"},
+        {{"--paste", "6", "--as", "dec", "DEC", "+"}, "6 d\n"},
+        // Texts without a number read as zero.
+        {{"--paste", "", "--as", "dec", "DEC"}, "0 d\n"},
+        {{"--paste", "\xff\x01" "42", "--as", "dec", "DEC"}, "0 d\n"},
+        // The largest float word, 09999999999099 in HEX, cut to 16 bits.
+        {{"--paste", "1e400", "--as", "float"}, "9099 h\n"},
+    };
+    ExpectOutputs(cases);
+
+    // A state in FLOAT mode takes a float, by default too.
+    ASSERT_EQ(Run({"-o", P("float.state"), "f", "RCL", "2"}).exitCode, 0);
+    CliResult r = Run({"-s", P("float.state"), "--paste", "-2.5e3", "--as", "float"});
+    EXPECT_EQ(r.out, "-2,500.00\n") << r.err;
+    r = Run({"-s", P("float.state"), "--paste", "1.5"});
+    EXPECT_EQ(r.out, "1.50\n") << r.err;
 }
 
 // --------------------------------------------------------------- programs

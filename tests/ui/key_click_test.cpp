@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 
 #include "ui/click_player.h"
 #include "window_fixture.h"
@@ -104,71 +103,6 @@ TEST(ClickSound, OnlyCompletePcmWavesAreRead) {
 
 // ------------------------------------------------------------- the player
 
-// What the stand-in sound device saw; any thread.
-struct FakeSoundLog {
-    std::atomic<int> opened{0};
-    std::atomic<int> closed{0};
-    std::atomic<int> started{0};
-    std::atomic<int> finished{0};
-    std::atomic<int> playing{0};
-    std::atomic<int> mostPlaying{0};
-    std::atomic<int> finishedWhenThirdStarted{-1};
-    std::atomic<int> soundMs{0};
-};
-
-// Each voice "plays" for a set time, on the player thread's event loop.
-class CFakeClickOutput final : public IClickOutput {
-public:
-    CFakeClickOutput(std::shared_ptr<FakeSoundLog> log, int clickMs, bool failPlay, std::function<void(int)> finished)
-        : m_log(std::move(log)), m_clickMs(clickMs), m_failPlay(failPlay), m_finished(std::move(finished)) {}
-    ~CFakeClickOutput() override {
-        m_log->playing -= m_playing;
-        ++m_log->closed;
-    }
-    bool Play(int voice) override {
-        if (m_failPlay) return false;
-        const int now = ++m_log->playing;
-        ++m_playing;
-        int most = m_log->mostPlaying;
-        while (now > most && !m_log->mostPlaying.compare_exchange_weak(most, now)) {
-        }
-        if (++m_log->started == 3) m_log->finishedWhenThirdStarted = m_log->finished.load();
-        QTimer::singleShot(m_clickMs, Qt::PreciseTimer, &m_context, [this, voice] {
-            --m_log->playing;
-            --m_playing;
-            ++m_log->finished;
-            m_finished(voice);
-        });
-        return true;
-    }
-
-private:
-    std::shared_ptr<FakeSoundLog> m_log;
-    int m_clickMs;
-    bool m_failPlay;
-    std::function<void(int)> m_finished;
-    int m_playing = 0;
-    QObject m_context;   // the voices' timers go with the device
-};
-
-class CFakeClickBackend final : public IClickBackend {
-public:
-    CFakeClickBackend(bool device, int clickMs, bool failPlay = false)
-        : m_device(device), m_clickMs(clickMs), m_failPlay(failPlay) {}
-    bool HasDevice() override { return m_device; }
-    std::unique_ptr<IClickOutput> Open(const WaveSound& sound, std::function<void(int)> finished) override {
-        ++log->opened;
-        log->soundMs = sound.DurationMs();
-        return std::make_unique<CFakeClickOutput>(log, m_clickMs, m_failPlay, std::move(finished));
-    }
-    std::shared_ptr<FakeSoundLog> log = std::make_shared<FakeSoundLog>();
-
-private:
-    bool m_device;
-    int m_clickMs;
-    bool m_failPlay;
-};
-
 class KeyClickTest : public WindowTest {
 protected:
     std::shared_ptr<FakeSoundLog> UseDevice(bool device, int clickMs, bool failPlay = false) {
@@ -181,22 +115,34 @@ protected:
 TEST_F(KeyClickTest, WithoutADeviceTheClickCannotBeSwitchedOn) {
     Open();
     // The desktop's own device: the tests reach no sound server.
+    Win().SetClickBackend(MakeSystemClickBackend());
+    EXPECT_FALSE(Win().KeyClickAvailable());
     EXPECT_FALSE(Win().SetKeyClick(true));
     EXPECT_FALSE(Win().KeyClickEnabled());
     const std::shared_ptr<FakeSoundLog> log = UseDevice(false, 50);
+    EXPECT_FALSE(Win().KeyClickAvailable());
     EXPECT_FALSE(Win().SetKeyClick(true));
     EXPECT_FALSE(Win().KeyClickEnabled());
     EXPECT_EQ(Win().ClickPlayer(), nullptr);
     ClickKeys("ON 1 2");
     EXPECT_EQ(log->opened, 0);
     EXPECT_EQ(Lcd(), "      12 H");
-    // Saved as off: the next start shows it off.
+    // Saved as off: the next start shows it off, though it has a device.
     Reopen();
+    EXPECT_TRUE(Win().KeyClickAvailable());
     EXPECT_FALSE(Win().KeyClickEnabled());
+}
+
+TEST_F(KeyClickTest, OnByDefaultWhenThereIsADevice) {
+    Open();
+    EXPECT_TRUE(Win().KeyClickEnabled());
+    EXPECT_NE(Win().ClickPlayer(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return m_clickDevice->log->opened == 1; }, 5000));
 }
 
 TEST_F(KeyClickTest, ThePlayerLivesWhileTheClickIsOn) {
     Open();
+    ASSERT_FALSE(Win().SetKeyClick(false));
     const std::shared_ptr<FakeSoundLog> log = UseDevice(true, 30);
     EXPECT_EQ(Win().ClickPlayer(), nullptr);
     ASSERT_TRUE(Win().SetKeyClick(true));

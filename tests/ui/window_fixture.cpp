@@ -30,6 +30,51 @@ FileDialogAnswer CFakePrompts::SaveFile(QWidget*, const FileDialogRequest& reque
     return a;
 }
 
+namespace {
+
+// Each voice "plays" for a set time, on the player thread's event loop.
+class CFakeClickOutput final : public IClickOutput {
+public:
+    CFakeClickOutput(std::shared_ptr<FakeSoundLog> log, int clickMs, bool failPlay, std::function<void(int)> finished)
+        : m_log(std::move(log)), m_clickMs(clickMs), m_failPlay(failPlay), m_finished(std::move(finished)) {}
+    ~CFakeClickOutput() override {
+        m_log->playing -= m_playing;
+        ++m_log->closed;
+    }
+    bool Play(int voice) override {
+        if (m_failPlay) return false;
+        const int now = ++m_log->playing;
+        ++m_playing;
+        int most = m_log->mostPlaying;
+        while (now > most && !m_log->mostPlaying.compare_exchange_weak(most, now)) {
+        }
+        if (++m_log->started == 3) m_log->finishedWhenThirdStarted = m_log->finished.load();
+        QTimer::singleShot(m_clickMs, Qt::PreciseTimer, &m_context, [this, voice] {
+            --m_log->playing;
+            --m_playing;
+            ++m_log->finished;
+            m_finished(voice);
+        });
+        return true;
+    }
+
+private:
+    std::shared_ptr<FakeSoundLog> m_log;
+    int m_clickMs;
+    bool m_failPlay;
+    std::function<void(int)> m_finished;
+    int m_playing = 0;
+    QObject m_context;   // the voices' timers go with the device
+};
+
+}  // namespace
+
+std::unique_ptr<IClickOutput> CFakeClickBackend::Open(const WaveSound& sound, std::function<void(int)> finished) {
+    ++log->opened;
+    log->soundMs = sound.DurationMs();
+    return std::make_unique<CFakeClickOutput>(log, m_clickMs, m_failPlay, std::move(finished));
+}
+
 bool CFakePrompts::Question(QWidget*, const QString& text) {
     questions.push_back(text);
     if (questionAnswers.empty()) {
@@ -106,9 +151,19 @@ CVexloDlg& WindowTest::Open(const QString& startFile) {
     m_timers = std::make_unique<CScheduleThread>();
     m_timers->Start();
     m_store = std::make_unique<CSettingsStore>(SettingsPath().toStdString());
-    m_window = std::make_unique<CVexloDlg>(m_timers.get(), m_store.get(), DocumentPaths{}, startFile);
+    m_window = std::make_unique<CVexloDlg>(m_timers.get(), m_store.get(), m_docs, startFile);
     m_window->SetPrompts(&m_prompts);
+    m_window->SetClickBackend(m_clickDevice);
     return *m_window;
+}
+
+void WindowTest::WriteOptions(const std::function<void(CSettingsKey&)>& write) {
+    CSettingsStore store(SettingsPath().toStdString());
+    CSettingsKey key(store);
+    key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
+    key.Enter("Options");
+    write(key);
+    EXPECT_TRUE(store.Flush());
 }
 
 void WindowTest::CloseWindow() {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "display/schedule_thread.h"
 #include "storage/settings_store.h"
+#include "ui/click_player.h"
 #include "ui/user_prompts.h"
 #include "ui/vexlo_dlg.h"
 
@@ -41,6 +43,35 @@ public:
     std::vector<FileDialogRequest> requests;
     std::vector<bool> saves;          // per request: a save dialog
     std::vector<QString> warnings;
+};
+
+// What the stand-in sound device of the key click saw; any thread.
+struct FakeSoundLog {
+    std::atomic<int> opened{0};
+    std::atomic<int> closed{0};
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    std::atomic<int> playing{0};
+    std::atomic<int> mostPlaying{0};
+    std::atomic<int> finishedWhenThirdStarted{-1};
+    std::atomic<int> soundMs{0};
+};
+
+// A stand-in sound device: each click "plays" for clickMs on the player
+// thread, silently. Without a device the click cannot be switched on; with
+// failPlay every click fails as a broken device does.
+class CFakeClickBackend final : public IClickBackend {
+public:
+    CFakeClickBackend(bool device, int clickMs, bool failPlay = false)
+        : m_device(device), m_clickMs(clickMs), m_failPlay(failPlay) {}
+    bool HasDevice() override { return m_device; }
+    std::unique_ptr<IClickOutput> Open(const WaveSound& sound, std::function<void(int)> finished) override;
+    std::shared_ptr<FakeSoundLog> log = std::make_shared<FakeSoundLog>();
+
+private:
+    bool m_device;
+    int m_clickMs;
+    bool m_failPlay;
 };
 
 // Fails the current test when a modal window shows, and closes it so the
@@ -103,6 +134,10 @@ protected:
     // Processes events until the condition holds (true) or the time is up.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
+    // Writes values of the "Options" key into the test's settings file, as an
+    // earlier run or the user would have.
+    void WriteOptions(const std::function<void(CSettingsKey&)>& write);
+
     QString TempPath(const QString& name) const { return m_dir.filePath(name); }
     QString SettingsPath() const { return TempPath(QStringLiteral("settings.ini")); }
 
@@ -111,6 +146,9 @@ protected:
     std::unique_ptr<CSettingsStore> m_store;
     std::unique_ptr<CVexloDlg> m_window;
     CFakePrompts m_prompts;
+    DocumentPaths m_docs;   // the guide and the manual the window is given
+    // The windows' sound device: there is one, and it plays nothing.
+    std::shared_ptr<CFakeClickBackend> m_clickDevice = std::make_shared<CFakeClickBackend>(true, 20);
     std::unique_ptr<CModalWatchdog> m_watchdog;
 };
 
