@@ -26,8 +26,10 @@
 #include <vector>
 
 #include "display/lcd_model.h"
+#include "display/tracked_timers.h"
 #include "engine/calc_state.h"
 #include "engine/host.h"
+#include "storage/atomic_file.h"
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
@@ -102,6 +104,26 @@ public:
     // virtual-key code. Returns true when the key was consumed.
     bool HandleKeyMessage(const PcKeyMessage& key);
     bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
+
+    // The live link (ui/live_link_server.h) and the app around the window.
+    // A key pressed and released as a typed key is (GUI thread).
+    void TapKey(int keyIndex);
+    // No timer of the held SST or back step keys (and, withTimedDisplays,
+    // no timed display) is still to fire. Never blocks.
+    bool TimersIdle(bool withTimedDisplays) const;
+    // The display window position (8..64) as state files store it.
+    int DisplayWindowEnd() const;
+    // The close has begun: nothing more is done for others.
+    bool IsClosing() const { return m_closing; }
+    // Saves the options and the memory now, as the close does, without
+    // closing; the failure says why the store could not be written.
+    StorageResult SaveMemoryNow();
+    // A second start of the app handed over: show the window in front and
+    // open its file as a start file is opened.
+    void ShowFromOutside(const QString& file);
+    // Closing without the event loop (the X server has gone, the process
+    // is ending): stop a run, save. Bounded by the run's 3 s.
+    void SaveBeforeExit();
 
     // The menu commands by id (ui/menu_commands.h). A command shows in the
     // menus once it has a handler; RunCommand of a command without one does
@@ -198,7 +220,8 @@ private:
     bool IsCommandEnabled(EnableRule rule) const;
     bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
-    void OpenStartFile();
+    void OpenStartFile(const QString& file);
+    void FillWindowSettings();
     void ShowContextMenu(const QPoint& globalPos);
     void ShowAbout();
     void OpenDocument(const QString& path);
@@ -219,8 +242,6 @@ private:
     void GiveKeysBackAfterMenu();
     void UpdateKeyTooltips();
     void ApplyKeyboardSettings();
-    void SetDisplayWindowEnd(int windowEnd);
-    int DisplayWindowEnd() const;
     IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
     void SaveOnClose();
 
@@ -229,6 +250,7 @@ private:
     DocumentPaths m_docs;
     QString m_startFile;
 
+    std::unique_ptr<CTrackedTimers> m_trackedTimers;   // the service, with its pending timers known
     CalcState m_state;
     CLcdModel m_lcd;
     WindowSettings m_windowSettings;
