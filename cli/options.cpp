@@ -14,7 +14,7 @@ namespace {
 
 enum class OptionId {
     kHelp, kVersion, kKeysFile, kState, kProgram, kExportState, kSaveProgram, kMemory,
-    kRealSpeed, kNoThrottle, kMaxRunSeconds, kSettle, kTrace, kJson, kPaste, kPasteAs,
+    kRealSpeed, kNoThrottle, kMaxRunSeconds, kSettle, kTrace, kJson, kPaste, kPasteAs, kWaitSeconds,
 };
 
 struct OptionRow {
@@ -24,7 +24,7 @@ struct OptionRow {
     bool takesValue;
 };
 
-constexpr std::array<OptionRow, 16> kOptionRows = {{
+constexpr std::array<OptionRow, 17> kOptionRows = {{
     {OptionId::kHelp, 'h', "help", false},
     {OptionId::kVersion, 'V', "version", false},
     {OptionId::kKeysFile, 'k', "keys-file", true},
@@ -41,6 +41,7 @@ constexpr std::array<OptionRow, 16> kOptionRows = {{
     {OptionId::kJson, 0, "json", false},
     {OptionId::kPaste, 0, "paste", true},
     {OptionId::kPasteAs, 0, "as", true},
+    {OptionId::kWaitSeconds, 0, "wait-seconds", true},
 }};
 
 constexpr bool RowsInIdOrder() {
@@ -56,7 +57,7 @@ constexpr bool NamesUnique() {
                 return false;
     return true;
 }
-static_assert(kOptionRows.size() == static_cast<size_t>(OptionId::kPasteAs) + 1);
+static_assert(kOptionRows.size() == static_cast<size_t>(OptionId::kWaitSeconds) + 1);
 static_assert(RowsInIdOrder(), "one row per option, in the order of OptionId");
 static_assert(NamesUnique(), "an option name names one option");
 
@@ -151,6 +152,13 @@ bool Apply(const OptionRow& row, const std::string& value, Options& o, std::stri
             o.pasteAs = found;
             return true;
         }
+        case OptionId::kWaitSeconds:
+            if (!ParseSeconds(value, o.waitSeconds)) {
+                error = "option --wait-seconds needs a number of seconds from 0 to 86400, not '" + Printable(value) + "'";
+                return false;
+            }
+            o.waitSecondsGiven = true;
+            return true;
     }
     return true;
 }
@@ -220,6 +228,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         error = "--json and --trace cannot be combined";
         return false;
     }
+    if (o.waitSecondsGiven && !o.memory) {
+        error = "--wait-seconds only applies to --memory";
+        return false;
+    }
     if (o.pasteAs >= 0 && !o.pasteText) {
         error = "--as chooses the reading of --paste; give the text with --paste";
         return false;
@@ -252,7 +264,10 @@ Options:
   -s, --state FILE        import a state file first
   -p, --program FILE      load a program first (.vxl binary, else a listing)
       --memory            load the continuous memory from the settings store
-                          and save it back at the end
+                          and save it back at the end; while the Vexlo app
+                          runs, press the keys in the app's calculator
+      --wait-seconds N    with --memory: wait at most N seconds (default 10)
+                          while another vexlo-cli holds the memory
   -o, --export-state FILE export the state after the keys
       --save-program FILE save the program after the keys (.vxl or listing)
       --paste TEXT        store TEXT read as a number in X before the keys,
@@ -274,7 +289,8 @@ Options:
 
 Exit status: 0 the keys were pressed (a calculator error is calculator
 state); 1 a file could not be read or written; 2 usage error; 3 a run was
-stopped by --max-run-seconds.
+stopped by --max-run-seconds; 4 the memory stayed in use by another
+vexlo-cli (or a running app that cannot be reached) for --wait-seconds.
 
 See vexlo-cli(1) for the output formats.
 )";

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace vexlo {
@@ -34,6 +35,20 @@ public:
     // A question with Yes and No buttons and a question icon; true for Yes.
     virtual bool Question(QWidget* parent, const QString& text) = 0;
 };
+
+// Sets a file dialog up for a request: it opens in the request's folder, or
+// in the nearest folder above it that exists (the default folders are not
+// created before they are needed), with no file name typed; the default
+// suffix is that of the filter chosen, and follows the user's choice of
+// filter ("*.txt" saves "name.txt").
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
+
+// The suffix a filter such as "Vexlo Program (*.vxl)" asks for ("vxl"),
+// empty when it names none.
+QString SuffixOfFilter(const QString& filter);
+
+// The request's folder, or the nearest existing folder above it, or home.
+QString ExistingFolderFor(const QString& folder);
 
 // The real thing: Qt's file dialogs and message boxes.
 class CQtPrompts final : public IUserPrompts {

@@ -23,25 +23,32 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "display/lcd_model.h"
+#include "display/tracked_timers.h"
 #include "engine/calc_state.h"
 #include "engine/host.h"
+#include "storage/atomic_file.h"
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
+#include "ui/key_translation.h"
 #include "ui/menu_commands.h"
 #include "ui/options_dlg.h"
 #include "ui/user_prompts.h"
 
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace vexlo {
 
 class CAuxViews;
+class CClickPlayer;
 class CScheduleThread;
 class CSettingsStore;
+class IClickBackend;
 class CFaceWidget;
 class CPasteTyper;
 class CViewport;
@@ -75,6 +82,11 @@ public:
     // Qt's own.
     void SetPrompts(IUserPrompts* prompts);
     const KeyMapTable& KeyMap() const { return m_keyMap; }
+    // Puts a PC key map in force at once, saves it with the settings and
+    // renews the keys' tooltips.
+    void SetKeyMap(const KeyMapTable& map);
+    // Keyboard Map... (Options menu).
+    void KeyboardMapCommand();
     // The remembered outer window rectangle in screen pixels.
     QRect WindowRect() const { return m_windowRect; }
     // The calculator is on and no program runs: the file commands work.
@@ -91,7 +103,28 @@ public:
 
     // The PC keyboard: one key-down or key-up, already translated to a
     // virtual-key code. Returns true when the key was consumed.
+    bool HandleKeyMessage(const PcKeyMessage& key);
     bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
+
+    // The live link (ui/live_link_server.h) and the app around the window.
+    // A key pressed and released as a typed key is (GUI thread).
+    void TapKey(int keyIndex);
+    // No timer of the held SST or back step keys (and, withTimedDisplays,
+    // no timed display) is still to fire. Never blocks.
+    bool TimersIdle(bool withTimedDisplays) const;
+    // The display window position (8..64) as state files store it.
+    int DisplayWindowEnd() const;
+    // The close has begun: nothing more is done for others.
+    bool IsClosing() const { return m_closing; }
+    // Saves the options and the memory now, as the close does, without
+    // closing; the failure says why the store could not be written.
+    StorageResult SaveMemoryNow();
+    // A second start of the app handed over: show the window in front and
+    // open its file as a start file is opened.
+    void ShowFromOutside(const QString& file);
+    // Closing without the event loop (the X server has gone, the process
+    // is ending): stop a run, save. Bounded by the run's 3 s.
+    void SaveBeforeExit();
 
     // The menu commands by id (ui/menu_commands.h). A command shows in the
     // menus once it has a handler; RunCommand of a command without one does
@@ -117,6 +150,12 @@ public:
     // whether it is on afterwards: switching on fails without a sound device.
     bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
     bool SetKeyClick(bool on);
+    // The sound device of the click (tests stand in for the desktop's): the
+    // click is switched on again with it when it was last asked for (by the
+    // settings or SetKeyClick), as if the program had started with it.
+    void SetClickBackend(std::shared_ptr<IClickBackend> backend);
+    // The click player while the click is on, else nullptr.
+    CClickPlayer* ClickPlayer() const { return m_clickPlayer.get(); }
     // Whether the click can be switched on at all (a sound device exists);
     // the options dialog greys its click box otherwise.
     bool KeyClickAvailable() const;
@@ -167,6 +206,7 @@ public:
     void KeyActivated(int controlId) override;
     bool InterruptRun() override;
     void KeyHeldChanged(int keyIndex, bool held) override;
+    void KeyClick() override;
 
 signals:
     // Ctrl+C / Ctrl+Insert and Ctrl+V / Shift+Insert: once per keystroke.
@@ -191,7 +231,8 @@ private:
     bool IsCommandEnabled(EnableRule rule) const;
     bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
-    void OpenStartFile();
+    void OpenStartFile(const QString& file);
+    void FillWindowSettings();
     void ShowContextMenu(const QPoint& globalPos);
     void ShowAbout();
     void OpenDocument(const QString& path);
@@ -204,8 +245,14 @@ private:
     void ReleaseAllKeys();
     bool FaceEvent(QEvent* event);
     bool KeyEvent(QKeyEvent* event);
-    void SetDisplayWindowEnd(int windowEnd);
-    int DisplayWindowEnd() const;
+    bool KeyDown(const PcKeyMessage& key);
+    bool KeyUp(const PcKeyMessage& key);
+    bool ReleaseNow(const PcKeyMessage& key);
+    void FlushReleases();
+    int ResolveKey(const PcKeyMessage& key) const;
+    void GiveKeysBackAfterMenu();
+    void UpdateKeyTooltips();
+    void ApplyKeyboardSettings();
     IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
     void SaveOnClose();
 
@@ -214,19 +261,32 @@ private:
     DocumentPaths m_docs;
     QString m_startFile;
 
+    std::unique_ptr<CTrackedTimers> m_trackedTimers;   // the service, with its pending timers known
     CalcState m_state;
     CLcdModel m_lcd;
     WindowSettings m_windowSettings;
     KeyMapTable m_keyMap;   // the active PC key map
+    QString m_keyMapFolder;  // where the key-map file dialogs start
 
     CFaceWidget* m_face = nullptr;
     CViewport* m_viewport = nullptr;
     std::array<CBmpBtn*, kKeyCount> m_buttons{};     // by key index
     std::array<std::atomic<bool>, kKeyCount> m_keyHeld{};
-    // PC keys holding a calculator key down: virtual key -> key index, so a
-    // key comes up with the PC key that pressed it even when Shift was
-    // released first.
-    std::map<int, int> m_keyboardKeys;
+    // PC keys the handler took on key-down and that are still down, by
+    // PcKeyMessage::physicalKey: a key comes up with the calculator key it
+    // pressed even when Shift was released first, and a second key-down of
+    // a key still down is the keyboard's auto-repeat.
+    struct HeldPcKey {
+        int keyIndex;          // the calculator key; -1 for a fixed combination
+        bool pressedButton;    // it holds that key's button down
+    };
+    std::map<uint64_t, HeldPcKey> m_keyboardKeys;
+    // Key-ups waiting to see whether a key-down of the same key with the
+    // same time follows: X11 auto-repeat sends such release/press pairs.
+    std::vector<PcKeyMessage> m_pendingReleases;
+    QTimer* m_releaseTimer = nullptr;
+    uint64_t m_lastReleasedKey = 0;
+    unsigned long m_lastReleaseTime = 0;
 
     std::atomic<bool> m_runInterrupt{false};
     std::atomic<bool> m_closing{false};
@@ -242,6 +302,11 @@ private:
     CPasteTyper* m_pasteTyper = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
+    // The click player lives only while the click is on; its device goes
+    // after it.
+    std::shared_ptr<IClickBackend> m_clickBackend;
+    std::unique_ptr<CClickPlayer> m_clickPlayer;
+    bool m_keyClickWanted = false;   // last asked for, whether or not it worked
     std::unique_ptr<CAuxViews> m_views;
 };
 

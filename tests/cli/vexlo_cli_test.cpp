@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "support/sample_listings.h"
 
 namespace vexlo::testing {
 namespace {
@@ -15,47 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-// Sum of 1..n by a loop on I, as a user types a listing: n in X, the sum in
-// X and in register 0.
-constexpr const char* kSumListing =
-    "# Sum of 1..n\n"
-    "000 -\n"
-    "001 - 43,22, A\n"
-    "002 - 44 32\n"
-    "003 - 0\n"
-    "004 - 43,22, 1\n"
-    "005 - 45 32\n"
-    "006 - 40\n"
-    "007 - 43 23\n"
-    "008 - 22 1\n"
-    "009 - 44 0\n"
-    "010 - 43 21\n";
-
-// Doubles X.
-constexpr const char* kDoubleListing =
-    "000 -\n"
-    "001 - 43,22, A\n"
-    "002 - 2\n"
-    "003 - 20\n"
-    "004 - 43 21\n";
-
-// Counts up for ever.
-constexpr const char* kLoopListing =
-    "000 -\n"
-    "001 - 43,22, b\n"
-    "002 - 1\n"
-    "003 - 40\n"
-    "004 - 22 b\n";
-
 class CliTest : public ::testing::Test {
 protected:
     // Every run keeps its settings folder and home inside the test's own
     // folder: the user's real settings are never touched.
     CliResult Run(const Args& args, const std::string& input = {}) {
-        CliCall call;
-        call.args = args;
+        CliCall call = IsolatedCall(args, dir.Path(), dir / "home", dir / "run");
         call.input = input;
-        call.env = {{"XDG_CONFIG_HOME", dir.Path().string()}, {"HOME", (dir / "home").string()}};
         CliResult r = RunTool(call);
         EXPECT_FALSE(r.timedOut) << "vexlo-cli did not finish";
         return r;
