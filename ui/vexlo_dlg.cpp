@@ -12,6 +12,9 @@
 #include "display/schedule_thread.h"
 #include "storage/calc_session.h"
 #include "storage/settings_store.h"
+#include "storage/view_placement.h"
+#include "ui/aux_views.h"
+#include "ui/click_player.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
@@ -75,6 +78,7 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 7. Settings and continuous memory, the memory division, the key map,
     //    the word mask.
     LoadStoredSettings();
+    ApplyKeyboardSettings();
 
     // 8. Menus.
     BuildMenus();
@@ -118,6 +122,9 @@ CVexloDlg::~CVexloDlg() {
         if (m_state.WaitForRunEnd(kRunEndWaitMs)) break;
     // No timer callback may reach the LCD model once it is gone.
     if (m_timers) m_timers->Stop();
+    // Nothing asks the views for refreshes any more: they close, each
+    // saving its placement while the face they are placed against exists.
+    m_views.reset();
     // The face, the LCD and the keys go while the state they show is
     // still here.
     delete takeCentralWidget();
@@ -225,8 +232,9 @@ void CVexloDlg::KeyHeldChanged(int keyIndex, bool held) {
 }
 
 void CVexloDlg::ReleaseAllKeys() {
-    for (const auto& [vk, keyIndex] : m_keyboardKeys)
-        if (CBmpBtn* b = Button(keyIndex)) b->KeyboardPress(false);
+    m_pendingReleases.clear();
+    for (const auto& [physicalKey, held] : m_keyboardKeys)
+        if (CBmpBtn* b = held.pressedButton ? Button(held.keyIndex) : nullptr) b->KeyboardPress(false);
     m_keyboardKeys.clear();
     for (CBmpBtn* b : m_buttons) b->CancelMode();
 }
@@ -234,7 +242,11 @@ void CVexloDlg::ReleaseAllKeys() {
 // ----------------------------------------------------------------- close
 
 void CVexloDlg::closeEvent(QCloseEvent* event) {
-    if (!m_closed) SaveOnClose();
+    if (!m_closed) {
+        SaveOnClose();
+        // The views go with the window, each saving its placement.
+        if (m_views) m_views->CloseAll();
+    }
     event->accept();
 }
 
@@ -243,7 +255,7 @@ void CVexloDlg::FillWindowSettings() {
     m_windowSettings.placement = vexlo::WindowRect{m_windowRect.left(), m_windowRect.top(), m_windowRect.right() + 1,
                                             m_windowRect.bottom() + 1};
     m_windowSettings.windowEnd = DisplayWindowEnd();
-    m_windowSettings.viewsOpen = 0;
+    m_windowSettings.viewsOpen = ViewsOpenBits(OpenViews());
 }
 
 StorageResult CVexloDlg::SaveMemoryNow() {

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "ui/about_dlg.h"
+#include "ui/aux_views.h"
 #include "ui/face_widget.h"
 #include "ui/help_commands.h"
 #include "ui/key_layout.h"
@@ -70,7 +71,12 @@ void CVexloDlg::PlaceWindow() {
 
 void CVexloDlg::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (isVisible() && !isMinimized()) m_windowRect = frameGeometry();
+    if (!isVisible() || isMinimized()) return;
+    // "Move auxiliary views with main window": the views follow by the
+    // distance the window moved since its rectangle was last taken.
+    const QPoint before = m_windowRect.topLeft();
+    m_windowRect = frameGeometry();
+    if (m_state.m_glueViews && m_views) m_views->MoveBy(m_windowRect.topLeft() - before);
 }
 
 void CVexloDlg::ApplyMenu(bool hidden) {
@@ -137,6 +143,9 @@ void CVexloDlg::BuildMenus() {
             else menu->addAction(m_actions.at(id));
         }
         connect(menu, &QMenu::aboutToShow, this, &CVexloDlg::UpdateMenuStates);
+        // Escape hands the keyboard to the menu bar only after the menu has
+        // gone: look once it has.
+        connect(menu, &QMenu::aboutToHide, this, &CVexloDlg::GiveKeysBackAfterMenu, Qt::QueuedConnection);
     };
     for (const MenuInfo& info : kMainMenus)
         fill(menuBar()->addMenu(QString::fromUtf8(info.title.data(), static_cast<qsizetype>(info.title.size()))),
@@ -148,6 +157,7 @@ void CVexloDlg::BuildMenus() {
     fill(m_contextMenu, kContextMenu);
 
     InstallWindowCommands();
+    InstallViewCommands();
 }
 
 void CVexloDlg::InstallWindowCommands() {
@@ -170,6 +180,7 @@ void CVexloDlg::InstallWindowCommands() {
         std::lock_guard lock(m_state.m_lock);
         m_state.m_fastExecution = !m_state.m_fastExecution;
     });
+    SetCommandHandler(kCmdKeyboardMap, [this] { KeyboardMapCommand(); });
     SetCommandHandler(kCmdToggleSeparators, [this] {
         if (!IsCommandEnabled(EnableRule::OperableNoEntry)) return;
         std::lock_guard lock(m_state.m_lock);
@@ -187,22 +198,6 @@ void CVexloDlg::SetCommandHandler(int command, std::function<void()> handler) {
 QAction* CVexloDlg::Action(int command) const {
     auto it = m_actions.find(command);
     return it == m_actions.end() ? nullptr : it->second;
-}
-
-unsigned CVexloDlg::OpenViews() const {
-    // No auxiliary view exists yet.
-    return 0;
-}
-
-bool CVexloDlg::SetKeyClick(bool on) {
-    // No click player yet: the option is only remembered.
-    m_windowSettings.keyClick = on;
-    return on;
-}
-
-bool CVexloDlg::KeyClickAvailable() const {
-    // No click player yet: nothing stops the option from being set.
-    return true;
 }
 
 bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {

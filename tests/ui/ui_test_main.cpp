@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     // Run by hand, the tests still keep away from the user's settings.
     QTemporaryDir config;
     if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // Nor do they play the key click on the desktop's sound server: the
+    // click tests stand in for the device themselves.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/vexlo-ui-tests");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
