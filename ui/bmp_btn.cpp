@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/face_painter.h"
+#include "ui/face_zoom.h"
 
 namespace vexlo {
 
@@ -13,7 +14,14 @@ CBmpBtn::CBmpBtn(const KeyFace& face, IKeypadOwner& owner, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setObjectName(QStringLiteral("key%1").arg(face.controlId));
-    setAccessibleName(QString::fromUtf8(face.label.data(), static_cast<qsizetype>(face.label.size())));
+}
+
+void CBmpBtn::SetLook(const FaceLook& look) {
+    m_look = look;
+    const int z = look.zoomPercent;
+    setGeometry(QRect(QPoint(ZoomedLength(m_face.left, z), ZoomedLength(m_face.top, z)),
+                      QPoint(ZoomedLength(m_face.right, z) - 1, ZoomedLength(m_face.bottom, z) - 1)));
+    update();
 }
 
 void CBmpBtn::Activate() {
@@ -106,9 +114,35 @@ void CBmpBtn::CancelMode() {
     }
 }
 
+void CBmpBtn::AccessiblePress() {
+    if (m_pressed) return;
+    KeyboardPress(true);
+    KeyboardPress(false);
+}
+
+const QPixmap& CBmpBtn::Cap(bool pressed) {
+    QPixmap& cap = m_caps[pressed];
+    const qreal ratio = devicePixelRatioF();
+    if (cap.isNull() || cap.devicePixelRatio() != ratio || m_capLooks[pressed] != m_look ||
+        cap.deviceIndependentSize() != QSizeF(size())) {
+        cap = QPixmap(size() * ratio);
+        cap.setDevicePixelRatio(ratio);
+        cap.fill(Qt::transparent);
+        QPainter p(&cap);
+        // The key's place on the zoomed face falls between pixels; the cap
+        // is drawn where it belongs, not where the widget's corner is.
+        const double scale = m_look.Scale();
+        p.translate(m_face.left * scale - x(), m_face.top * scale - y());
+        p.scale(scale, scale);
+        PaintKey(p, m_face, pressed, m_look.highContrast);
+        m_capLooks[pressed] = m_look;
+    }
+    return cap;
+}
+
 void CBmpBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    PaintKey(p, m_face, m_pressed);
+    p.drawPixmap(0, 0, Cap(m_pressed));
 }
 
 }  // namespace vexlo

@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace vexlo {
@@ -79,8 +81,9 @@ double LegendWidth(const QString& text, const QFontMetricsF& fm) {
     return w + text.count(QChar(kExchange)) * ExchangeWidth(fm);
 }
 
-// Text centred on a point, squeezed to a width when one is given.
-void DrawCentred(QPainter& p, const QString& text, QPointF centre, const QFont& font, double maxWidth = 0) {
+// Text centred on a point, squeezed to a width when one is given. Returns
+// the width drawn.
+double DrawCentred(QPainter& p, const QString& text, QPointF centre, const QFont& font, double maxWidth = 0) {
     QFont f = font;
     QFontMetricsF fm(f);
     double w = LegendWidth(text, fm);
@@ -101,6 +104,19 @@ void DrawCentred(QPainter& p, const QString& text, QPointF centre, const QFont& 
         p.drawText(QPointF(x, baseline), parts[i]);
         x += fm.horizontalAdvance(parts[i]);
     }
+    return w;
+}
+
+// The shapes that tell f from g without colour: a square-cornered frame and
+// a round-ended one, round a legend of a width centred on a point.
+void FrameLegend(QPainter& p, QPointF centre, double width, double height, bool round, const QColor& colour) {
+    const QRectF r(centre.x() - width / 2 - 2.5, centre.y() - height / 2, width + 5, height);
+    p.save();
+    p.setPen(QPen(colour, 0.9));
+    p.setBrush(Qt::NoBrush);
+    if (round) p.drawRoundedRect(r, height / 2, height / 2);
+    else p.drawRect(r);
+    p.restore();
 }
 
 // Brushed metal: a cool gradient with fine horizontal hairlines. The
@@ -240,13 +256,17 @@ void PaintNamePlate(QPainter& p) {
     DrawCentred(p, QStringLiteral("PROGRAMMER  RPN"), QPointF(centre, 84), sub);
 }
 
-void PaintPrintedLegends(QPainter& p) {
-    p.setPen(face_colours::kFLegend);
+void PaintPrintedLegends(QPainter& p, bool highContrast) {
+    const QColor colour = highContrast ? face_colours::kHighF : face_colours::kFLegend;
+    p.setPen(colour);
     const QFont font = LegendFont(8.4);
     for (const KeyFace& k : kKeyFaces) {
         if (k.fLegend.empty()) continue;
         const QRectF r = KeyRect(k);
-        DrawCentred(p, Utf8(k.fLegend), QPointF(r.center().x(), r.top() - 6.5), font, 52);
+        const QPointF centre(r.center().x(), r.top() - 6.5);
+        // The high-contrast frames need room between neighbours.
+        const double width = DrawCentred(p, Utf8(k.fLegend), centre, font, highContrast ? 44 : 52);
+        if (highContrast) FrameLegend(p, centre, width, 11, false, colour);
     }
 
     // Group labels: a bracket over the keys with the word in its middle.
@@ -261,7 +281,7 @@ void PaintPrintedLegends(QPainter& p) {
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
         const double w = QFontMetricsF(f).horizontalAdvance(text) + 8;
         const double mid = (x0 + x1) / 2;
-        QPen pen(face_colours::kFLegend, 1.0);
+        QPen pen(colour, 1.0);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         p.drawLine(QPointF(x0, y + 3), QPointF(x0, y));
@@ -272,7 +292,79 @@ void PaintPrintedLegends(QPainter& p) {
     }
 }
 
+// The high-contrast face: black, a white rim, the LCD framed in white, the
+// f legends in gold.
+void PaintHighContrastFace(QPainter& p) {
+    using namespace face_colours;
+    p.fillRect(QRectF(0, 0, kFaceWidth, kFaceHeight), kHighBackground);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kHighLine, 1.5));
+    p.drawRoundedRect(kPlate.adjusted(0.75, 0.75, -0.75, -0.75), kPlateRadius, kPlateRadius);
+    p.fillRect(QRectF(kPlate.left(), kPanelBottom - 2, kPlate.width(), 2), kHighF);
+
+    p.setPen(QPen(kHighLine, 2.0));
+    p.drawRoundedRect(kBezelRect, 7, 7);
+    QFont small = LegendFont(6.5, true, false);
+    small.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    p.setPen(kHighLine);
+    DrawCentred(p, QStringLiteral("CONTINUOUS MEMORY"), QPointF(kBezelRect.center().x(), kBezelRect.bottom() - 5.5),
+                small);
+
+    // The mark: a gold tile with a black chevron.
+    const QRectF tile(26, 39, 40, 40);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kHighF);
+    p.drawRoundedRect(tile, 8, 8);
+    QPainterPath v;
+    const double cx = tile.center().x(), top = tile.top() + 9, bottom = tile.bottom() - 9;
+    v.moveTo(cx - 12, top);
+    v.lineTo(cx - 6.5, top);
+    v.lineTo(cx, bottom - 9);
+    v.lineTo(cx + 6.5, top);
+    v.lineTo(cx + 12, top);
+    v.lineTo(cx + 2.8, bottom);
+    v.lineTo(cx - 2.8, bottom);
+    v.closeSubpath();
+    p.setBrush(kHighBackground);
+    p.drawPath(v);
+
+    const double left = kBezelRect.right() + 18;
+    const double right = kPlate.right() - 18;
+    const double centre = (left + right) / 2;
+    QFont name = LegendFont(33, true, false);
+    name.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    name.setItalic(true);
+    p.setPen(kHighLine);
+    DrawCentred(p, QStringLiteral("Vexlo"), QPointF(centre, 54.8), name);
+    p.fillRect(QRectF(left + 14, 74, right - left - 28, 1.4), kHighF);
+    QFont sub = LegendFont(7.2, true, false);
+    sub.setLetterSpacing(QFont::AbsoluteSpacing, 1.9);
+    DrawCentred(p, QStringLiteral("PROGRAMMER  RPN"), QPointF(centre, 84), sub);
+}
+
 }  // namespace
+
+namespace {
+
+// Relative luminance and contrast ratio as the web's accessibility
+// guidelines define them.
+double Luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+bool IsHighContrastPalette(const QPalette& palette) {
+    constexpr double kHighContrast = 19.0;
+    return ContrastRatio(palette.color(QPalette::Window), palette.color(QPalette::WindowText)) >= kHighContrast &&
+           ContrastRatio(palette.color(QPalette::Button), palette.color(QPalette::ButtonText)) >= kHighContrast;
+}
 
 QFont LegendFont(double pixelSize, bool bold, bool condensed) {
     QFont f;
@@ -290,46 +382,38 @@ QFont LegendFont(double pixelSize, bool bold, bool condensed) {
     return f;
 }
 
-void PaintFace(QPainter& p) {
+void PaintFace(QPainter& p, bool highContrast) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    PaintCase(p);
-    PaintBezel(p);
-    PaintMark(p);
-    PaintNamePlate(p);
-    PaintPrintedLegends(p);
+    if (highContrast) {
+        PaintHighContrastFace(p);
+    } else {
+        PaintCase(p);
+        PaintBezel(p);
+        PaintMark(p);
+        PaintNamePlate(p);
+    }
+    PaintPrintedLegends(p, highContrast);
     p.restore();
 }
 
-void PaintKey(QPainter& p, const KeyFace& key, bool pressed) {
-    const double w = key.Width();
-    const double h = key.Height();
-    const KeyColours& c = key.keyIndex == kKeyPrefixF ? kFKey : key.keyIndex == kKeyPrefixG ? kGKey : kPlainKey;
-    const bool tall = h > 40;
-    const double frontHeight = 9.5;
+namespace {
 
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    if (pressed) p.translate(0, 2);
-
-    // Shadow on the plate under the key.
+// A normal cap: a front lip below the top face, with shadow and edge lights.
+void PaintCapBody(QPainter& p, const KeyColours& c, const QRectF& cap, const QRectF& top, double w, double h) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 120));
     p.drawRoundedRect(QRectF(1.2, 2.0, w - 2.4, h - 2.0), 4, 4);
     p.setBrush(QColor(0, 0, 0, 70));
     p.drawRoundedRect(QRectF(0.4, 1.0, w - 0.8, h - 0.6), 4.5, 4.5);
 
-    // The cap: a front lip below the top face.
-    const QRectF cap(1.0, 0.5, w - 2.0, h - 2.5);
-    QLinearGradient front(0, cap.bottom() - frontHeight, 0, cap.bottom());
+    QLinearGradient front(0, top.bottom(), 0, cap.bottom());
     front.setColorAt(0.0, c.frontHigh);
     front.setColorAt(1.0, c.frontLow);
     p.setBrush(front);
     p.drawRoundedRect(cap, 3.6, 3.6);
 
-    const QRectF top(cap.left() + 0.6, cap.top(), cap.width() - 1.2, cap.height() - frontHeight);
     QLinearGradient face(0, top.top(), 0, top.bottom());
     face.setColorAt(0.0, c.topHigh);
     face.setColorAt(1.0, c.topLow);
@@ -344,10 +428,55 @@ void PaintKey(QPainter& p, const KeyFace& key, bool pressed) {
     p.setPen(QPen(QColor(0, 0, 0, 160), 0.8));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(cap, 3.6, 3.6);
+}
+
+// A high-contrast cap: black with a white outline; the f key a gold square,
+// the g key a blue round-ended cap.
+void PaintHighContrastCap(QPainter& p, const KeyFace& key, const QRectF& cap) {
+    using namespace face_colours;
+    double radius = 3.6;
+    QColor fill = kHighBackground;
+    QColor line = kHighLine;
+    if (key.keyIndex == kKeyPrefixF) {
+        radius = 0.8;
+        fill = line = kHighF;
+    } else if (key.keyIndex == kKeyPrefixG) {
+        radius = cap.height() / 2;
+        fill = line = kHighG;
+    }
+    p.setPen(QPen(line, 1.5));
+    p.setBrush(fill);
+    p.drawRoundedRect(cap.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+}
+
+}  // namespace
+
+void PaintKey(QPainter& p, const KeyFace& key, bool pressed, bool highContrast) {
+    const double w = key.Width();
+    const double h = key.Height();
+    const bool shiftKey = key.keyIndex == kKeyPrefixF || key.keyIndex == kKeyPrefixG;
+    const KeyColours& c = key.keyIndex == kKeyPrefixF ? kFKey : key.keyIndex == kKeyPrefixG ? kGKey : kPlainKey;
+    const bool tall = h > 40;
+    const double frontHeight = 9.5;
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (pressed) p.translate(0, 2);
+
+    const QRectF cap(1.0, 0.5, w - 2.0, h - 2.5);
+    const QRectF top(cap.left() + 0.6, cap.top(), cap.width() - 1.2, cap.height() - frontHeight);
+    QColor legend = c.legend;
+    if (highContrast) {
+        PaintHighContrastCap(p, key, cap);
+        legend = shiftKey ? face_colours::kHighBackground : face_colours::kHighLine;
+    } else {
+        PaintCapBody(p, c, cap, top, w, h);
+    }
 
     // Main legend on the top face.
     const QString label = Utf8(key.label);
-    p.setPen(c.legend);
+    p.setPen(legend);
     if (tall) {
         // ENTER: the letters stacked down the tall key.
         const QFont f = LegendFont(10.5);
@@ -355,23 +484,29 @@ void PaintKey(QPainter& p, const KeyFace& key, bool pressed) {
         const double first = top.center().y() - step * (label.size() - 1) / 2.0;
         for (int i = 0; i < label.size(); ++i)
             DrawCentred(p, label.mid(i, 1), QPointF(top.center().x(), first + i * step), f);
+    } else if (key.keyIndex == kKeyDot) {
+        // The decimal point: a round dot sitting low on the key face.
+        p.setPen(Qt::NoPen);
+        p.setBrush(legend);
+        p.drawEllipse(QPointF(top.center().x(), top.center().y() + 3.5), 2.3, 2.3);
     } else {
-        if (key.keyIndex == kKeyDot) {
-            // The decimal point: a round dot sitting low on the key face.
-            p.setPen(Qt::NoPen);
-            p.setBrush(c.legend);
-            p.drawEllipse(QPointF(top.center().x(), top.center().y() + 3.5), 2.3, 2.3);
-        } else {
-            const bool single = label.size() == 1;
-            DrawCentred(p, label, top.center(), LegendFont(single ? 15 : 10.5, true, !single), top.width() - 4);
-        }
+        const bool single = label.size() == 1;
+        // On the high-contrast shift keys the letter stands in the key's
+        // middle: they have no lip.
+        const QPointF centre = highContrast && shiftKey ? cap.center() : top.center();
+        DrawCentred(p, label, centre, LegendFont(single ? 15 : 10.5, true, !single), top.width() - 4);
     }
 
     // g legend on the lip.
     if (!key.gLegend.empty()) {
-        p.setPen(face_colours::kGLegend);
-        DrawCentred(p, Utf8(key.gLegend), QPointF(cap.center().x(), cap.bottom() - frontHeight / 2 + 0.2),
-                    LegendFont(7.6), cap.width() - 5);
+        const QColor colour = highContrast ? face_colours::kHighG : face_colours::kGLegend;
+        // On the high-contrast key the legend's frame must clear the cap's
+        // outline.
+        const QPointF centre(cap.center().x(), cap.bottom() - frontHeight / 2 + (highContrast ? -0.9 : 0.2));
+        p.setPen(colour);
+        const double width =
+            DrawCentred(p, Utf8(key.gLegend), centre, LegendFont(7.6), cap.width() - (highContrast ? 10 : 5));
+        if (highContrast) FrameLegend(p, centre, width, frontHeight - 1.5, true, colour);
     }
     p.restore();
 }

@@ -7,11 +7,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenu>
+#include <QMenuBar>
 #include <QThread>
 
 #include "display/schedule_thread.h"
 #include "storage/settings_store.h"
 #include "ui/face_painter.h"
+#include "ui/accessibility.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
 #include "ui/viewport.h"
@@ -40,6 +42,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
       m_keyMap(FactoryKeyMap()) {
     for (auto& held : m_keyHeld) held = false;
 
+    InstallAccessibleInterfaces();
+
     // 1. Title and icons.
     setWindowTitle(QStringLiteral("Vexlo"));
     setWindowIcon(MakeAppIcon());
@@ -56,7 +60,12 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 3. The LCD over the display glass.
     m_viewport = new CViewport(m_face);
     m_viewport->move(kLcdLeft, kLcdTop);
+    m_viewport->SetPointCharSource([this] { return m_state.m_pointChar; });
     m_viewport->Attach(&m_lcd);
+    // The LCD holds the keyboard focus for the face: keys typed there are
+    // the calculator's, and a screen reader reads the display.
+    m_face->setFocusProxy(m_viewport);
+    m_viewport->installEventFilter(this);
 
     // 4. Program memory starts empty (a fresh state is all zero).
     // 5. The keypad.
@@ -73,10 +82,15 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 8. Menus.
     BuildMenus();
 
-    // 9, 10. Title bar and menu, which also place and show the window.
+    // 9, 10. Title bar and menu, which also place and show the window at
+    // the zoom remembered (as far as the screen allows).
     if (m_state.m_noCaption) setWindowFlag(Qt::FramelessWindowHint, true);
     if (m_state.m_keepOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    ApplyMenu(m_state.m_hideMenu || m_state.m_noCaption);
+    const bool menuHidden = m_state.m_hideMenu || m_state.m_noCaption;
+    menuBar()->setVisible(!menuHidden);
+    m_zoomChoice = m_windowSettings.zoomPercent;
+    RefreshLook();
+    ApplyMenu(menuHidden);
 
     // 11. A file named on the command line.
     OpenStartFile();
@@ -276,6 +290,7 @@ void CVexloDlg::SaveOnClose() {
                                             m_windowRect.bottom() + 1};
     m_windowSettings.windowEnd = DisplayWindowEnd();
     m_windowSettings.viewsOpen = 0;
+    m_windowSettings.zoomPercent = m_zoomChoice;
     if (m_store) SaveSettings(m_state, *m_store, m_windowSettings);
 }
 

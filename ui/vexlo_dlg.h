@@ -28,11 +28,14 @@
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
+#include "ui/face_painter.h"
 #include "ui/menu_commands.h"
 #include "ui/user_prompts.h"
 
 class QAction;
 class QMenu;
+class QScreen;
+class QWheelEvent;
 
 namespace vexlo {
 
@@ -80,6 +83,15 @@ public:
     void ApplyMenu(bool hidden);
     void ApplyTitleBar(bool show);
     bool IsInDragBand(const QPoint& globalPoint) const;
+
+    // The zoom of the calculator picture in percent, as shown: the zoom
+    // chosen last, at most the largest step that fits on the window's
+    // screen. SetZoom chooses a zoom (a step of 100..300) and shows it.
+    int ZoomPercent() const { return m_look.zoomPercent; }
+    int MaxZoomPercent() const;
+    void SetZoom(int percent);
+    // The face is drawn for high contrast (the desktop's palette asks for it).
+    bool HighContrast() const { return m_look.highContrast; }
 
     // The PC keyboard: one key-down or key-up, already translated to a
     // virtual-key code. Returns true when the key was consumed.
@@ -143,6 +155,12 @@ private:
     void BuildKeypad();
     void BuildMenus();
     void InstallWindowCommands();
+    void InstallZoomCommands();
+    void ApplyLook(const FaceLook& look);
+    QScreen* WindowScreen() const;
+    void RefreshLook();
+    bool ZoomKey(QKeyEvent* event);
+    bool ZoomWheel(QWheelEvent* event);
     bool IsCommandEnabled(EnableRule rule) const;
     bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
@@ -187,6 +205,9 @@ private:
     std::condition_variable m_replayDone;
 
     QRect m_windowRect;
+    FaceLook m_look;               // as the face is shown
+    int m_zoomChoice = 100;        // the zoom chosen last (remembered)
+    int m_wheelAngle = 0;          // Ctrl+wheel turns not yet made a step
     int m_programFilter = 0;   // the program dialogs' filter, for this run only
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
