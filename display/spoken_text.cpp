@@ -57,12 +57,24 @@ std::string Words(std::string_view s) {
     return out;
 }
 
-// "7FFF" -> "7 F F F": digits of the other bases are spoken one by one.
+// "11110000" -> "1 1 1 1 0 0 0 0": digits spoken one by one.
 std::string Spaced(std::string_view digits) {
     std::string out;
     for (char c : digits) {
         if (!out.empty()) out += ' ';
         out += c;
+    }
+    return out;
+}
+
+// "7FFF" -> "7 F F F", "DEAD" -> "D E A D", "123" -> "123": the letter
+// digits of a hex number are spelt, so that no word is read into them;
+// runs of decimal digits stay together.
+std::string SpeltLetters(std::string_view digits) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && !(IsDigit(digits[i - 1]) && IsDigit(digits[i]))) out += ' ';
+        out += digits[i];
     }
     return out;
 }
@@ -146,11 +158,12 @@ bool Integer(std::string_view text, std::string& out) {
     for (char c : digits)
         if (!IsDigit(c) && !(c >= 'A' && c <= 'F')) return false;
     out = minus ? "minus " : "";
-    // A whole decimal number is read as a number; the digits of the other
-    // bases, and a part of a number seen through the window, one by one.
-    const bool wholeDecimal = letter == 'D' && !hiddenLeft && !hiddenRight;
+    // A whole number is read as the display shows it, the letters of hex
+    // spelt; binary digits, and a part of a number seen through the window,
+    // one by one (neither is a number a reader should pronounce).
+    const bool whole = letter != 'B' && !hiddenLeft && !hiddenRight;
     if (digits.empty()) out += "blank";
-    else out += wholeDecimal ? std::string(digits) : Spaced(digits);
+    else out += whole ? SpeltLetters(digits) : Spaced(digits);
     out += ' ';
     out += base;
     if (hiddenLeft) out += ", more digits to the left";

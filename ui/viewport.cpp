@@ -71,6 +71,7 @@ void CViewport::Announce() {
     m_lastAnnounce.start();
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+    emit announced(m_spoken);
 }
 
 void CViewport::paintEvent(QPaintEvent*) {

@@ -46,6 +46,10 @@ public:
     // The shortest time between two announcements of a changed display.
     static constexpr int kAnnounceGapMs = 250;
 
+signals:
+    // A changed display was announced to assistive technology.
+    void announced(const QString& spokenText);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
