@@ -26,7 +26,8 @@ const char kUsage[] =
     "\n"
     "The standard Qt options (-platform, -style, ...) are accepted as well.\n"
     "Settings and the calculator's continuous memory are kept in\n"
-    "$XDG_CONFIG_HOME/vexlo/settings.ini (~/.config/vexlo/settings.ini).\n";
+    "$XDG_CONFIG_HOME/vexlo/settings.ini (~/.config/vexlo/settings.ini).\n"
+    "The user guide: Help > Help Contents..., or 'man vexlo'.\n";
 
 const char kVersion[] = "vexlo (Vexlo) " VEXLO_VERSION "\n";
 
@@ -36,12 +37,15 @@ int UsageError(const char* what, const QString& arg) {
     return 2;
 }
 
-// The help file and the manual: next to the executable, else in the
-// installed documentation folder.
+// The user guide and the printable manual: next to the executable (a build
+// tree), else in the documentation folder beside the installed executable,
+// else in the configured documentation folder.
 QString FindDocument(const QString& name) {
-    for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(VEXLO_DOC_DIR)}) {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString& folder : {exeDir, QDir(exeDir).filePath(QStringLiteral(VEXLO_DOC_DIR_FROM_BIN)),
+                                  QStringLiteral(VEXLO_DOC_DIR)}) {
         const QFileInfo file(QDir(folder), name);
-        if (file.isFile()) return file.absoluteFilePath();
+        if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
     }
     return {};
 }
@@ -65,6 +69,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);   // takes its own options out of the list
     QApplication::setApplicationName(QStringLiteral("Vexlo"));
     QApplication::setApplicationVersion(QStringLiteral(VEXLO_VERSION));
+    // Ties the window to the installed launcher (icon, name) on desktops
+    // that go by the application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vexlo.Vexlo"));
 
     QString startFile;
     bool optionsEnded = false;
@@ -85,8 +92,8 @@ int main(int argc, char** argv) {
     if (!startFile.isEmpty() && !QFileInfo(startFile).isFile()) startFile.clear();
 
     vexlo::DocumentPaths docs;
-    docs.helpFile = FindDocument(QStringLiteral("BriefUserGuide.rtf"));
-    docs.manualFile = FindDocument(QStringLiteral("vexlo.pdf"));
+    docs.helpFile = FindDocument(QStringLiteral("vexlo-guide.html"));
+    docs.manualFile = FindDocument(QStringLiteral("vexlo-manual.html"));
 
     vexlo::CScheduleThread timers;
     timers.Start();

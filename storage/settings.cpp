@@ -181,6 +181,7 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window) {
     window.keyClick = flag("KeyClick", 1);
     window.programsFolder = key.ReadString("Programs Folder", window.programsFolder);
     window.statesFolder = key.ReadString("States Folder", window.statesFolder);
+    window.webSite = key.ReadString("Web Site", window.webSite);
     key.Leave();
 
     key.Enter(kStateKey);

@@ -54,6 +54,7 @@ struct WindowSettings {
     std::optional<WindowRect> placement;   // "Placement" when stored (16 bytes)
     uint32_t viewsOpen = 0;            // "Views Open" bits
     int zoomPercent = kZoomMinPercent; // "Zoom": a step of 100..300, else 100
+    std::string webSite;               // "Web Site": read, never written; the default is the built-in address
 };
 
 // The user's documents folder followed by Vexlo/Programs and Vexlo/States

@@ -13,7 +13,7 @@ QString CAboutDlg::VersionText() {
     return QStringLiteral("Vexlo Version %1").arg(QStringLiteral(VEXLO_VERSION));
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(const QUrl& webSite, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Vexlo"));
     setObjectName(QStringLiteral("aboutVexlo"));
 
@@ -35,7 +35,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     // The web site as a link: blue, underlined, opened by the desktop's
     // browser with a hand cursor over it.
-    const QString site = QString::fromLatin1(kProductWebSite);
+    const QString site = webSite.toString(QUrl::FullyEncoded).toHtmlEscaped();
     auto* link = new QLabel(
         QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; text-decoration:underline\">%1</a>").arg(site), this);
     link->setObjectName(QStringLiteral("webSite"));

@@ -2,16 +2,16 @@
 #pragma once
 
 #include <QDialog>
+#include <QUrl>
 
 namespace vexlo {
-
-// The product web site shown and opened by the About box.
-inline constexpr const char* kProductWebSite = "https://vexlo.example.org";
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    // webSite: the project's address, shown as a link that the desktop's
+    // browser opens.
+    explicit CAboutDlg(const QUrl& webSite, QWidget* parent = nullptr);
     // "Vexlo Version %s" with the version the program was built as.
     static QString VersionText();
 };

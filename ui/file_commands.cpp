@@ -28,6 +28,12 @@ std::filesystem::path ToPath(const QString& path) { return std::filesystem::path
 
 std::string FolderOf(const QString& path) { return QFileInfo(path).absolutePath().toStdString(); }
 
+// The message of a failed state import or export: the reader's own when it
+// has one, else the command's text naming the file.
+QString FailureText(const StorageResult& result, const char* format, const QString& path) {
+    return QString::fromStdString(result.message.empty() ? FormatText(format, path.toStdString()) : result.message);
+}
+
 class CWaitCursor {
 public:
     CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -87,11 +93,7 @@ void CVexloDlg::ImportStateCommand() {
             if (m_state.m_on) m_state.Refresh();
         }
     }
-    if (!result) {
-        const std::string text =
-            result.message.empty() ? FormatText(kImportStateFailed, answer.path.toStdString()) : result.message;
-        Prompts().Warning(this, QString::fromStdString(text));
-    }
+    if (!result) Prompts().Warning(this, FailureText(result, kImportStateFailed, answer.path));
 }
 
 void CVexloDlg::ExportStateCommand() {
@@ -109,28 +111,34 @@ void CVexloDlg::ExportStateCommand() {
         std::lock_guard lock(m_state.m_lock);
         result = ExportStateFile(m_state, ToPath(answer.path), DisplayWindowEnd());
     }
-    if (!result) {
-        const std::string text =
-            result.message.empty() ? FormatText(kExportStateFailed, answer.path.toStdString()) : result.message;
-        Prompts().Warning(this, QString::fromStdString(text));
-    }
+    if (!result) Prompts().Warning(this, FailureText(result, kExportStateFailed, answer.path));
 }
 
 void CVexloDlg::OpenStartFile() {
     if (m_startFile.isEmpty()) return;
-    // By extension, without regard to case; other files are ignored. A state
-    // file that cannot be imported is passed over in silence; a program file
-    // that is not one says so, as it does when loaded from the menu.
+    // By extension, without regard to case; other files are ignored. A file
+    // opened from the file manager that cannot be read gets the message the
+    // same file gets from the File menu, so a double click never fails in
+    // silence.
     const QString suffix = QFileInfo(m_startFile).suffix().toLower();
     const std::filesystem::path path = ToPath(m_startFile);
-    std::lock_guard lock(m_state.m_lock);
-    if (suffix == QLatin1String("state")) {
-        int windowEnd = DisplayWindowEnd();
-        if (ImportStateFile(m_state, path, windowEnd)) SetDisplayWindowEnd(windowEnd);
-    } else if (suffix == QLatin1String("vxl")) {
-        const StorageResult result = ReadProgramBinary(m_state, path);
-        if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
+    QString warning;
+    {
+        std::lock_guard lock(m_state.m_lock);
+        if (suffix == QLatin1String("state")) {
+            int windowEnd = DisplayWindowEnd();
+            const StorageResult result = ImportStateFile(m_state, path, windowEnd);
+            if (result) SetDisplayWindowEnd(windowEnd);
+            else warning = FailureText(result, kImportStateFailed, m_startFile);
+        } else if (suffix == QLatin1String("vxl")) {
+            const StorageResult result = ReadProgramBinary(m_state, path);
+            if (!result.ok && !result.message.empty()) warning = QString::fromStdString(result.message);
+        }
     }
+    // Said once the window is up and running: the start-up is not held
+    // inside a message box.
+    if (!warning.isEmpty())
+        QMetaObject::invokeMethod(this, [this, warning] { Prompts().Warning(this, warning); }, Qt::QueuedConnection);
 }
 
 }  // namespace vexlo

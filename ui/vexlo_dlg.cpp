@@ -66,6 +66,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // the calculator's, and a screen reader reads the display.
     m_face->setFocusProxy(m_viewport);
     m_viewport->installEventFilter(this);
+    // Every change of the display may be the calculator switching on or off.
+    m_viewport->SetRepaintHook([this] { UpdatePowerHint(); });
 
     // 4. Program memory starts empty (a fresh state is all zero).
     // 5. The keypad.
@@ -74,6 +76,7 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 6. The default folders of the file dialogs.
     m_windowSettings.programsFolder = DefaultProgramsFolder();
     m_windowSettings.statesFolder = DefaultStatesFolder();
+    m_windowSettings.webSite = VEXLO_HOMEPAGE_URL;
 
     // 7. Settings and continuous memory, the memory division, the key map,
     //    the word mask.
@@ -100,6 +103,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
         std::lock_guard lock(m_state.m_lock);
         m_state.PressOn();
     }
+
+    UpdatePowerHint();
 
     // 13. To the front.
     raise();
@@ -162,6 +167,15 @@ CBmpBtn* CVexloDlg::Button(int keyIndex) const {
 }
 
 void CVexloDlg::SetPrompts(IUserPrompts* prompts) { m_prompts = prompts; }
+
+void CVexloDlg::UpdatePowerHint() {
+    bool on = false;
+    {
+        std::lock_guard lock(m_state.m_lock);
+        on = m_state.m_on;
+    }
+    m_viewport->ShowSwitchedOff(!on);
+}
 
 bool CVexloDlg::IsOperable() const {
     std::lock_guard lock(m_state.m_lock);

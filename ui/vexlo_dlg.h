@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QUrl>
 
 #include <array>
 #include <atomic>
@@ -46,8 +47,8 @@ class CViewport;
 
 // The optional document files found at start-up (empty when missing).
 struct DocumentPaths {
-    QString helpFile;     // "BriefUserGuide.rtf"
-    QString manualFile;   // "vexlo.pdf"
+    QString helpFile;     // the user guide, "vexlo-guide.html"
+    QString manualFile;   // its printable form, "vexlo-manual.html"
 };
 
 class CVexloDlg : public QMainWindow, public ICalcHost, public ILcdOwner, public IKeypadOwner {
@@ -77,6 +78,9 @@ public:
     QRect WindowRect() const { return m_windowRect; }
     // The calculator is on and no program runs: the file commands work.
     bool IsOperable() const;
+    // The project's web site: the "Web Site" setting when it is an http or
+    // https address, else the address the program was built with.
+    QUrl WebSite() const;
 
     // Window behaviour.
     void PlaceWindow();
@@ -168,6 +172,9 @@ private:
     void ShowContextMenu(const QPoint& globalPos);
     void ShowAbout();
     void OpenDocument(const QString& path);
+    void OpenWebSite();
+    // The LCD's hint while the calculator is off.
+    void UpdatePowerHint();
     void SetKeepOnTop(bool on);
     void SetWindowFlagAndShow(Qt::WindowType flag, bool on);
     void FitToFace(bool menuShown);

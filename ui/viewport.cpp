@@ -43,6 +43,7 @@ void CViewport::RequestRepaint() {
         this,
         [this] {
             m_repaintQueued = false;
+            if (m_repaintHook) m_repaintHook();
             update();
             RefreshSpokenText();
         },
@@ -72,6 +73,15 @@ void CViewport::Announce() {
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
     emit announced(m_spoken);
+}
+
+QString CViewport::SwitchedOffHint() { return QStringLiteral("Off \u2014 press ON (F2) to switch on"); }
+
+void CViewport::ShowSwitchedOff(bool off) {
+    const QString hint = off ? SwitchedOffHint() : QString();
+    if (toolTip() == hint) return;
+    setToolTip(hint);
+    setAccessibleDescription(hint);
 }
 
 void CViewport::paintEvent(QPaintEvent*) {

@@ -32,6 +32,14 @@ public:
     // Any thread: schedule a repaint on the GUI thread. Requests that arrive
     // while one is still queued are merged into it.
     void RequestRepaint();
+    // GUI thread: called on the GUI thread with every repaint that
+    // RequestRepaint scheduled, before the repaint itself.
+    void SetRepaintHook(std::function<void()> hook) { m_repaintHook = std::move(hook); }
+
+    // GUI thread: while the calculator is off its blank glass says how to
+    // switch it on, as a tooltip and to assistive technologies.
+    void ShowSwitchedOff(bool off);
+    static QString SwitchedOffHint();
 
     // The face's zoom and contrast: the LCD takes its place on the zoomed
     // face and is drawn at that size.
@@ -64,6 +72,7 @@ private:
     QString m_spoken;
     QElapsedTimer m_lastAnnounce;
     QTimer m_announceLater;
+    std::function<void()> m_repaintHook;
 };
 
 }  // namespace vexlo

@@ -22,6 +22,7 @@
 #include "ui/about_dlg.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
+#include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
 #include "ui/vexlo_dlg.h"
@@ -163,6 +164,7 @@ void CVexloDlg::InstallWindowCommands() {
     SetCommandHandler(kCmdAbout, [this] { ShowAbout(); });
     SetCommandHandler(kCmdHelpContents, [this] { OpenDocument(m_docs.helpFile); });
     SetCommandHandler(kCmdManual, [this] { OpenDocument(m_docs.manualFile); });
+    SetCommandHandler(kCmdWebSite, [this] { OpenWebSite(); });
     SetCommandHandler(kCmdKeepOnTop, [this] { SetKeepOnTop(!m_state.m_keepOnTop); });
     SetCommandHandler(kCmdHideMenu, [this] {
         if (m_state.m_noCaption) return;
@@ -228,8 +230,8 @@ bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
         case EnableRule::StackViewOpen: return (OpenViews() & kViewStack) != 0;
         case EnableRule::RegisterViewOpen: return (OpenViews() & kViewRegisters) != 0;
         case EnableRule::ProgramViewOpen: return (OpenViews() & kViewProgram) != 0;
-        case EnableRule::HelpFileFound: return !m_docs.helpFile.isEmpty();
-        case EnableRule::ManualFileFound: return !m_docs.manualFile.isEmpty();
+        case EnableRule::HelpFileFound: return IsReadableDocument(m_docs.helpFile);
+        case EnableRule::ManualFileFound: return IsReadableDocument(m_docs.manualFile);
         case EnableRule::CaptionShown: return !m_state.m_noCaption;
         case EnableRule::CanZoomIn: return ZoomPercent() < MaxZoomPercent();
         case EnableRule::CanZoomOut:
@@ -267,14 +269,14 @@ void CVexloDlg::RunCommand(int command) {
 }
 
 void CVexloDlg::OpenDocument(const QString& path) {
-    if (path.isEmpty()) return;
+    if (!IsReadableDocument(path)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QApplication::restoreOverrideCursor();
 }
 
 void CVexloDlg::ShowAbout() {
-    CAboutDlg about(this);
+    CAboutDlg about(WebSite(), this);
     about.exec();
 }
 

@@ -111,6 +111,38 @@ TEST_F(Settings, SaveThenLoadGivesBackTheWholeCalculator) {
     EXPECT_EQ(in.zoomPercent, 175);
 }
 
+TEST_F(Settings, TheWebSiteIsReadButNeverWritten) {
+    CalcState s;
+    {
+        CSettingsStore store(file);
+        WindowSettings window;
+        window.webSite = "https://built.in/default";
+        LoadSettings(s, store, window);
+        EXPECT_EQ(window.webSite, "https://built.in/default");   // nothing stored: the default stays
+        SaveSettings(s, store, window);
+    }
+    EXPECT_EQ(ReadBytes(file).find("Web Site"), std::string::npos);   // the default is not pinned in the file
+    {
+        CSettingsStore store(file);
+        CSettingsKey key(store);
+        key.Open(kRoot + "\\Options", SettingsAccess::kReadWrite);
+        key.WriteString("Web Site", "https://mirror.example/vexlo");
+    }
+    {
+        CSettingsStore store(file);
+        WindowSettings window;
+        window.webSite = "https://built.in/default";
+        LoadSettings(s, store, window);
+        EXPECT_EQ(window.webSite, "https://mirror.example/vexlo");
+        window.webSite = "https://changed.example/";   // the window's copy is not saved back
+        SaveSettings(s, store, window);
+    }
+    WindowSettings window;
+    CSettingsStore store(file);
+    LoadSettings(s, store, window);
+    EXPECT_EQ(window.webSite, "https://mirror.example/vexlo");
+}
+
 TEST_F(Settings, AFailedSaveIsReportedAndChangesNothing) {
     WriteBytes(folder / "plain", "a file, not a folder");
     CSettingsStore store(folder / "plain" / "settings.ini");

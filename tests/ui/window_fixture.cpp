@@ -63,9 +63,18 @@ CVexloDlg& WindowTest::Open(const QString& startFile) {
     m_timers = std::make_unique<CScheduleThread>();
     m_timers->Start();
     m_store = std::make_unique<CSettingsStore>(SettingsPath().toStdString());
-    m_window = std::make_unique<CVexloDlg>(m_timers.get(), m_store.get(), DocumentPaths{}, startFile);
+    m_window = std::make_unique<CVexloDlg>(m_timers.get(), m_store.get(), m_docs, startFile);
     m_window->SetPrompts(&m_prompts);
     return *m_window;
+}
+
+void WindowTest::WriteOptions(const std::function<void(CSettingsKey&)>& write) {
+    CSettingsStore store(SettingsPath().toStdString());
+    CSettingsKey key(store);
+    key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
+    key.Enter("Options");
+    write(key);
+    EXPECT_TRUE(store.Flush());
 }
 
 void WindowTest::CloseWindow() {

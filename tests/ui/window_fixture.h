@@ -79,6 +79,10 @@ protected:
     // Processes events until the condition holds (true) or the time is up.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
+    // Writes values of the "Options" key into the test's settings file, as an
+    // earlier run or the user would have.
+    void WriteOptions(const std::function<void(CSettingsKey&)>& write);
+
     QString TempPath(const QString& name) const { return m_dir.filePath(name); }
     QString SettingsPath() const { return TempPath(QStringLiteral("settings.ini")); }
 
@@ -87,6 +91,7 @@ protected:
     std::unique_ptr<CSettingsStore> m_store;
     std::unique_ptr<CVexloDlg> m_window;
     CFakePrompts m_prompts;
+    DocumentPaths m_docs;   // the guide and the manual the window is given
     std::unique_ptr<CModalWatchdog> m_watchdog;
 };
 

@@ -111,14 +111,10 @@ TEST_F(MainWindowTest, ProgramModeIsLeftAndSavedOnClose) {
 }
 
 TEST_F(MainWindowTest, OptionsOfTheWindowAreRestored) {
-    {
-        CSettingsStore store(SettingsPath().toStdString());
-        CSettingsKey key(store);
-        key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
-        key.Enter("Options");
+    WriteOptions([](CSettingsKey& key) {
         key.WriteNumber("Hide Menu", 1);
         key.WriteNumber("Always On", 1);
-    }
+    });
     Open();
     EXPECT_TRUE(State().m_hideMenu);
     EXPECT_FALSE(Win().menuBar()->isVisible());
@@ -349,14 +345,15 @@ TEST_F(MainWindowTest, AnIdleWindowArmsNoTimer) {
 }
 
 TEST(AboutBox, NamesTheVersionAndTheWebSite) {
-    CAboutDlg about;
+    CAboutDlg about(QUrl(QStringLiteral("https://example.net/vexlo")));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Vexlo"));
     auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QStringLiteral("Vexlo Version " VEXLO_VERSION));
     auto* site = about.findChild<QLabel*>(QStringLiteral("webSite"));
     ASSERT_NE(site, nullptr);
-    EXPECT_TRUE(site->text().contains(QString::fromLatin1(kProductWebSite)));
+    EXPECT_TRUE(site->text().contains(QStringLiteral("href=\"https://example.net/vexlo\"")));
+    EXPECT_TRUE(site->text().contains(QStringLiteral(">https://example.net/vexlo<")));
     EXPECT_TRUE(site->openExternalLinks());
 }
 

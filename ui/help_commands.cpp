@@ -1,0 +1,36 @@
+#include "ui/help_commands.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+
+#include "ui/vexlo_dlg.h"
+
+namespace vexlo {
+
+bool IsReadableDocument(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo file(path);
+    return file.isFile() && file.isReadable();
+}
+
+QUrl ChooseWebSite(const QString& text, const QString& builtIn) {
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+        !url.host().isEmpty())
+        return url;
+    return QUrl(builtIn);
+}
+
+QUrl CVexloDlg::WebSite() const {
+    return ChooseWebSite(QString::fromStdString(m_windowSettings.webSite), QStringLiteral(VEXLO_HOMEPAGE_URL));
+}
+
+void CVexloDlg::OpenWebSite() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QDesktopServices::openUrl(WebSite());
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace vexlo

@@ -1,0 +1,20 @@
+// The Help menu's documents and web site: the user guide and its printable
+// form, found at start-up, and the project's address.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace vexlo {
+
+// A document the Help menu can open: a readable file. An empty path (the
+// document was not found at start) or a file removed or made unreadable
+// since then greys its item.
+bool IsReadableDocument(const QString& path);
+
+// The web site to show and open: text when it is an absolute http or https
+// address with a host, else builtIn. The address comes from the settings
+// file, so nothing but a web page is ever handed to the desktop's opener.
+QUrl ChooseWebSite(const QString& text, const QString& builtIn);
+
+}  // namespace vexlo
