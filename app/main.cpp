@@ -10,6 +10,7 @@
 
 #include "display/schedule_thread.h"
 #include "storage/settings_store.h"
+#include "ui/app_style.h"
 #include "ui/vexlo_dlg.h"
 
 namespace {
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);   // takes its own options out of the list
+    // The desktop's style, without the image files that would load every
+    // image format plugin at start.
+    QApplication::setStyle(new vexlo::CAppStyle);
     QApplication::setApplicationName(QStringLiteral("Vexlo"));
     QApplication::setApplicationVersion(QStringLiteral(VEXLO_VERSION));
     // Ties the window to the installed launcher (icon, name) on desktops
