@@ -120,29 +120,28 @@ void CBmpBtn::AccessiblePress() {
     KeyboardPress(false);
 }
 
-const QPixmap& CBmpBtn::Cap(bool pressed) {
-    QPixmap& cap = m_caps[pressed];
+const QPixmap& CBmpBtn::DownPicture() {
     const qreal ratio = devicePixelRatioF();
-    if (cap.isNull() || cap.devicePixelRatio() != ratio || m_capLooks[pressed] != m_look ||
-        cap.deviceIndependentSize() != QSizeF(size())) {
-        cap = QPixmap(size() * ratio);
-        cap.setDevicePixelRatio(ratio);
-        cap.fill(Qt::transparent);
-        QPainter p(&cap);
-        // The key's place on the zoomed face falls between pixels; the cap
-        // is drawn where it belongs, not where the widget's corner is.
-        const double scale = m_look.Scale();
-        p.translate(m_face.left * scale - x(), m_face.top * scale - y());
-        p.scale(scale, scale);
-        PaintKey(p, m_face, pressed, m_look.highContrast);
-        m_capLooks[pressed] = m_look;
+    if (m_down.isNull() || m_down.devicePixelRatio() != ratio || m_downLook != m_look ||
+        m_down.deviceIndependentSize() != QSizeF(size())) {
+        m_down = QPixmap(size() * ratio);
+        m_down.setDevicePixelRatio(ratio);
+        QPainter p(&m_down);
+        p.scale(m_look.Scale(), m_look.Scale());
+        // The plate round the lowered cap hides the released cap the face
+        // shows beneath.
+        PaintKeyBackground(p, m_face, QSizeF(size()) / m_look.Scale(), m_look.highContrast);
+        PaintKey(p, m_face, true, m_look.highContrast);
+        m_downLook = m_look;
     }
-    return cap;
+    return m_down;
 }
 
 void CBmpBtn::paintEvent(QPaintEvent*) {
+    // Released, the key is the face's picture of it.
+    if (!m_pressed) return;
     QPainter p(this);
-    p.drawPixmap(0, 0, Cap(m_pressed));
+    p.drawPixmap(0, 0, DownPicture());
 }
 
 }  // namespace vexlo

@@ -8,8 +8,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <array>
-
 #include "ui/face_painter.h"
 #include "ui/key_layout.h"
 
@@ -63,7 +61,7 @@ private:
     void LeftDown();
     void Activate();
     void SetPressed(bool pressed);
-    const QPixmap& Cap(bool pressed);
+    const QPixmap& DownPicture();
 
     const KeyFace& m_face;
     IKeypadOwner& m_owner;
@@ -72,11 +70,11 @@ private:
     bool m_capturing = false;       // a left-button press on this key is going on
     bool m_rightCapture = false;
 
-    // The two pictures of the cap (up, down), drawn once per look and device
-    // pixel ratio.
+    // The released key is part of the face's picture; the pressed one is
+    // drawn here, once per look and device pixel ratio.
     FaceLook m_look;
-    std::array<QPixmap, 2> m_caps;
-    std::array<FaceLook, 2> m_capLooks;
+    QPixmap m_down;
+    FaceLook m_downLook;
 };
 
 }  // namespace vexlo

@@ -6,6 +6,7 @@
 #include "ui/face_painter.h"
 
 #include <QFontMetricsF>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmap>
@@ -13,6 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <tuple>
+
+#include "ui/face_zoom.h"
 
 namespace vexlo {
 
@@ -128,17 +133,16 @@ void PaintMetal(QPainter& p, const QRectF& r) {
     g.setColorAt(0.55, QColor(0xc1, 0xc4, 0xca));
     g.setColorAt(1.0, kMetalBottom);
     p.fillRect(r, g);
+    // Each hairline a band half a pixel high: a rectangle fills much faster
+    // than a stroked line.
     uint32_t seed = 0x2545F491u;
-    p.save();
-    p.setClipRect(r);
     for (double y = r.top(); y < r.bottom(); y += 0.75) {
         seed = seed * 1664525u + 1013904223u;
         const int a = static_cast<int>((seed >> 24) % 22);
         const bool light = (seed >> 8) & 1u;
-        p.setPen(QPen(light ? QColor(255, 255, 255, a) : QColor(0, 0, 0, a / 2), 0.5));
-        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+        const QRectF band(r.left(), y - 0.25, r.width(), std::min(0.5, r.bottom() - (y - 0.25)));
+        p.fillRect(band, light ? QColor(255, 255, 255, a) : QColor(0, 0, 0, a / 2));
     }
-    p.restore();
 }
 
 void PaintCase(QPainter& p) {
@@ -153,10 +157,14 @@ void PaintCase(QPainter& p) {
     body.setColorAt(1.0, kPlateBottom);
     p.fillPath(plate, body);
 
-    // Display panel: brushed metal over the top part of the plate.
-    p.save();
-    p.setClipPath(plate);
+    // Display panel: brushed metal over the top part of the plate, then the
+    // case again outside the plate's rounded top corners (cheaper than
+    // clipping every hairline to the rounded plate).
     PaintMetal(p, QRectF(kPlate.left(), kPlate.top(), kPlate.width(), kPanelBottom - kPlate.top()));
+    QPainterPath corners;
+    corners.addRect(QRectF(kPlate.left(), kPlate.top(), kPlate.width(), kPlateRadius));
+    p.fillPath(corners.subtracted(plate), kCaseEdge);
+    p.save();
     // A soft shadow the panel casts onto the keypad, then the gold rule.
     QLinearGradient shade(0, kPanelBottom, 0, kPanelBottom + 8);
     shade.setColorAt(0.0, QColor(0, 0, 0, 90));
@@ -451,33 +459,46 @@ void PaintHighContrastCap(QPainter& p, const KeyFace& key, const QRectF& cap) {
 
 }  // namespace
 
-void PaintKey(QPainter& p, const KeyFace& key, bool pressed, bool highContrast) {
-    const double w = key.Width();
-    const double h = key.Height();
-    const bool shiftKey = key.keyIndex == kKeyPrefixF || key.keyIndex == kKeyPrefixG;
-    const KeyColours& c = key.keyIndex == kKeyPrefixF ? kFKey : key.keyIndex == kKeyPrefixG ? kGKey : kPlainKey;
-    const bool tall = h > 40;
-    const double frontHeight = 9.5;
+namespace {
 
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    if (pressed) p.translate(0, 2);
+constexpr double kFrontHeight = 9.5;   // the cap's front lip
 
-    const QRectF cap(1.0, 0.5, w - 2.0, h - 2.5);
-    const QRectF top(cap.left() + 0.6, cap.top(), cap.width() - 1.2, cap.height() - frontHeight);
-    QColor legend = c.legend;
+enum class CapKind { Plain, F, G };
+
+CapKind KindOf(const KeyFace& key) {
+    return key.keyIndex == kKeyPrefixF ? CapKind::F : key.keyIndex == kKeyPrefixG ? CapKind::G : CapKind::Plain;
+}
+
+// The cap in key pixels: the whole cap, and its top face above the lip.
+QRectF CapRect(const KeyFace& key) { return QRectF(1.0, 0.5, key.Width() - 2.0, key.Height() - 2.5); }
+QRectF TopRect(const QRectF& cap) {
+    return QRectF(cap.left() + 0.6, cap.top(), cap.width() - 1.2, cap.height() - kFrontHeight);
+}
+
+// The cap without its legends (the same for every key of a kind and size).
+void PaintKeyBody(QPainter& p, const KeyFace& key, bool highContrast) {
+    const QRectF cap = CapRect(key);
     if (highContrast) {
         PaintHighContrastCap(p, key, cap);
-        legend = shiftKey ? face_colours::kHighBackground : face_colours::kHighLine;
-    } else {
-        PaintCapBody(p, c, cap, top, w, h);
+        return;
     }
+    const CapKind kind = KindOf(key);
+    const KeyColours& c = kind == CapKind::F ? kFKey : kind == CapKind::G ? kGKey : kPlainKey;
+    PaintCapBody(p, c, cap, TopRect(cap), key.Width(), key.Height());
+}
+
+void PaintKeyLegends(QPainter& p, const KeyFace& key, bool highContrast) {
+    const CapKind kind = KindOf(key);
+    const bool shiftKey = kind != CapKind::Plain;
+    const QRectF cap = CapRect(key);
+    const QRectF top = TopRect(cap);
+    QColor legend = kind == CapKind::F ? kFKey.legend : kind == CapKind::G ? kGKey.legend : kPlainKey.legend;
+    if (highContrast) legend = shiftKey ? face_colours::kHighBackground : face_colours::kHighLine;
 
     // Main legend on the top face.
     const QString label = Utf8(key.label);
     p.setPen(legend);
-    if (tall) {
+    if (key.Height() > 40) {
         // ENTER: the letters stacked down the tall key.
         const QFont f = LegendFont(10.5);
         const double step = 11.5;
@@ -502,54 +523,147 @@ void PaintKey(QPainter& p, const KeyFace& key, bool pressed, bool highContrast) 
         const QColor colour = highContrast ? face_colours::kHighG : face_colours::kGLegend;
         // On the high-contrast key the legend's frame must clear the cap's
         // outline.
-        const QPointF centre(cap.center().x(), cap.bottom() - frontHeight / 2 + (highContrast ? -0.9 : 0.2));
+        const QPointF centre(cap.center().x(), cap.bottom() - kFrontHeight / 2 + (highContrast ? -0.9 : 0.2));
         p.setPen(colour);
         const double width =
             DrawCentred(p, Utf8(key.gLegend), centre, LegendFont(7.6), cap.width() - (highContrast ? 10 : 5));
-        if (highContrast) FrameLegend(p, centre, width, frontHeight - 1.5, true, colour);
+        if (highContrast) FrameLegend(p, centre, width, kFrontHeight - 1.5, true, colour);
     }
+}
+
+void BeginKeyPainting(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+}  // namespace
+
+void PaintKey(QPainter& p, const KeyFace& key, bool pressed, bool highContrast) {
+    p.save();
+    BeginKeyPainting(p);
+    if (pressed) p.translate(0, 2);
+    PaintKeyBody(p, key, highContrast);
+    PaintKeyLegends(p, key, highContrast);
     p.restore();
 }
 
-QIcon MakeAppIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pm(size, size);
+void PaintKeyBackground(QPainter& p, const KeyFace& key, QSizeF area, bool highContrast) {
+    const QRectF whole(QPointF(0, 0), area);
+    if (highContrast) {
+        p.fillRect(whole, face_colours::kHighBackground);
+        return;
+    }
+    // The keypad plate's gradient, seen through the key's rectangle.
+    QLinearGradient body(0, kPanelBottom - key.top, 0, kPlate.bottom() - key.top);
+    body.setColorAt(0.0, kPlateTop);
+    body.setColorAt(1.0, kPlateBottom);
+    p.fillRect(whole, body);
+}
+
+void PaintKeyCaps(QPainter& p, int zoomPercent, bool highContrast) {
+    // Caps of one kind and size look alike but for their legends: each body
+    // is drawn once, at the device's resolution, and copied pixel for pixel
+    // to every key of its kind; the legends are drawn on each.
+    std::map<std::tuple<CapKind, int, int>, QImage> bodies;
+    const double scale = zoomPercent / 100.0;
+    for (const KeyFace& key : kKeyFaces) {
+        p.save();
+        BeginKeyPainting(p);
+        // Where the key's own widget has its corner.
+        p.translate(ZoomedLength(key.left, zoomPercent) / scale, ZoomedLength(key.top, zoomPercent) / scale);
+        const QTransform device = p.deviceTransform();
+        if (device.type() <= QTransform::TxScale && device.m11() == device.m22()) {
+            const double ratio = device.m11();
+            QImage& body = bodies[{KindOf(key), key.Width(), key.Height()}];
+            if (body.isNull()) {
+                body = QImage(QSizeF(key.Width() * ratio, key.Height() * ratio).toSize() + QSize(1, 1),
+                              QImage::Format_ARGB32_Premultiplied);
+                body.setDevicePixelRatio(ratio);
+                body.fill(Qt::transparent);
+                QPainter bp(&body);
+                BeginKeyPainting(bp);
+                PaintKeyBody(bp, key, highContrast);
+            }
+            p.drawImage(QPointF(0, 0), body);
+        } else {
+            PaintKeyBody(p, key, highContrast);
+        }
+        PaintKeyLegends(p, key, highContrast);
+        p.restore();
+    }
+}
+
+namespace {
+
+// The application icon in 64 x 64 units: a small calculator with its metal
+// panel, green glass and keys, the f key gold and the g key blue.
+void PaintAppIcon(QPainter& p, int size) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 64.0, size / 64.0);
+    // Case.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x23, 0x24, 0x28));
+    p.drawRoundedRect(QRectF(2, 8, 60, 48), 7, 7);
+    // Metal panel with the green glass.
+    QLinearGradient metal(0, 8, 0, 26);
+    metal.setColorAt(0, kMetalTop);
+    metal.setColorAt(1, kMetalBottom);
+    p.setBrush(metal);
+    p.drawRoundedRect(QRectF(4, 10, 56, 16), 5, 5);
+    p.setBrush(QColor(0x15, 0x16, 0x19));
+    p.drawRoundedRect(QRectF(10, 12.5, 44, 11), 2, 2);
+    p.setBrush(QColor(0xb9, 0xc2, 0xa6));
+    p.drawRect(QRectF(12, 14.5, 40, 7));
+    p.setBrush(QColor(0x1d, 0x21, 0x1a));
+    for (int i = 0; i < 4; ++i) p.drawRect(QRectF(30 + i * 5.2, 16, 3.4, 4));
+    p.fillRect(QRectF(4, 26, 56, 1.5), kGoldRule);
+    // Keys: a 6 x 3 grid, the f key gold and the g key blue.
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            QColor k(0x5b, 0x5c, 0x63);
+            if (row == 2 && col == 1) k = QColor(0xe3, 0xa5, 0x3e);
+            if (row == 2 && col == 2) k = QColor(0x4f, 0x8f, 0xdc);
+            p.setBrush(k);
+            p.drawRoundedRect(QRectF(6.5 + col * 8.7, 30.5 + row * 8.2, 7, 5.6), 1.4, 1.4);
+        }
+    }
+}
+
+// Draws the icon at the size asked for, once per size: nothing is drawn
+// for sizes nobody shows.
+class CAppIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int edge = std::max(1, std::min(size.width(), size.height()));
+        auto it = m_drawn.find(edge);
+        if (it != m_drawn.end()) return it->second;
+        QPixmap pm(edge, edge);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.scale(size / 64.0, size / 64.0);
-        // Case.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x23, 0x24, 0x28));
-        p.drawRoundedRect(QRectF(2, 8, 60, 48), 7, 7);
-        // Metal panel with the green glass.
-        QLinearGradient metal(0, 8, 0, 26);
-        metal.setColorAt(0, kMetalTop);
-        metal.setColorAt(1, kMetalBottom);
-        p.setBrush(metal);
-        p.drawRoundedRect(QRectF(4, 10, 56, 16), 5, 5);
-        p.setBrush(QColor(0x15, 0x16, 0x19));
-        p.drawRoundedRect(QRectF(10, 12.5, 44, 11), 2, 2);
-        p.setBrush(QColor(0xb9, 0xc2, 0xa6));
-        p.drawRect(QRectF(12, 14.5, 40, 7));
-        p.setBrush(QColor(0x1d, 0x21, 0x1a));
-        for (int i = 0; i < 4; ++i) p.drawRect(QRectF(30 + i * 5.2, 16, 3.4, 4));
-        p.fillRect(QRectF(4, 26, 56, 1.5), kGoldRule);
-        // Keys: a 6 x 3 grid, the f key gold and the g key blue.
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 6; ++col) {
-                QColor k(0x5b, 0x5c, 0x63);
-                if (row == 2 && col == 1) k = QColor(0xe3, 0xa5, 0x3e);
-                if (row == 2 && col == 2) k = QColor(0x4f, 0x8f, 0xdc);
-                p.setBrush(k);
-                p.drawRoundedRect(QRectF(6.5 + col * 8.7, 30.5 + row * 8.2, 7, 5.6), 1.4, 1.4);
-            }
-        }
+        PaintAppIcon(p, edge);
         p.end();
-        icon.addPixmap(pm);
+        m_drawn.emplace(edge, pm);
+        return pm;
     }
-    return icon;
-}
+
+    // The sizes a window manager takes for the title bar and task list;
+    // the launcher has its own scalable icon.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
+
+    QIconEngine* clone() const override { return new CAppIconEngine(*this); }
+
+private:
+    std::map<int, QPixmap> m_drawn;
+};
+
+}  // namespace
+
+QIcon MakeAppIcon() { return QIcon(new CAppIconEngine); }
 
 }  // namespace vexlo

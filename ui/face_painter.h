@@ -47,6 +47,14 @@ void PaintFace(QPainter& p, bool highContrast = false);
 // released one two pixels lower.
 void PaintKey(QPainter& p, const KeyFace& key, bool pressed, bool highContrast = false);
 
+// The keypad plate under a key, in key pixels, over an area of a size from
+// the key's corner: what shows round the cap when the key is pressed.
+void PaintKeyBackground(QPainter& p, const KeyFace& key, QSizeF area, bool highContrast = false);
+
+// All 39 keys released, on the face (face pixels, the painter scaled for
+// the zoom), each at the place its key widget has on the zoomed face.
+void PaintKeyCaps(QPainter& p, int zoomPercent, bool highContrast = false);
+
 // The window icon, drawn at the usual sizes.
 QIcon MakeAppIcon();
 

@@ -31,6 +31,7 @@ void CFaceWidget::paintEvent(QPaintEvent* event) {
         QPainter cp(&m_cache);
         cp.scale(m_look.Scale(), m_look.Scale());
         PaintFace(cp, m_look.highContrast);
+        PaintKeyCaps(cp, m_look.zoomPercent, m_look.highContrast);
         m_cacheLook = m_look;
     }
     QPainter p(this);

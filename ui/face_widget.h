@@ -1,6 +1,7 @@
 // The calculator's face: the client area of the main window, 563 x 371 at
-// 100 %. It paints the case, the panel, the bezel and the printed legends,
-// and holds the LCD and the 39 keys as children.
+// 100 %. It paints the case, the panel, the bezel, the printed legends and
+// the 39 keys as they are when released, and holds the LCD and the keys'
+// widgets as children (a key draws itself only while it is down).
 #pragma once
 
 #include <QPixmap>
@@ -25,7 +26,7 @@ protected:
 private:
     FaceLook m_look;
     // The face changes only with its look: it is drawn once per look and
-    // device pixel ratio.
+    // device pixel ratio, keys included.
     QPixmap m_cache;
     FaceLook m_cacheLook;
 };

@@ -61,6 +61,8 @@ void CViewport::RefreshSpokenText() {
     }
     if (spoken == m_spoken) return;
     m_spoken = spoken;
+    // Nobody hears a window that is not shown yet.
+    if (!isVisible()) return;
     // The latest text goes out when the pending announcement does.
     if (m_announceLater.isActive()) return;
     const qint64 since = m_lastAnnounce.isValid() ? m_lastAnnounce.elapsed() : kAnnounceGapMs;
