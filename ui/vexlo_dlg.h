@@ -70,6 +70,8 @@ public:
     CBmpBtn* Button(int keyIndex) const;
     QAction* Action(int command) const;
     QMenu* ContextMenu() const { return m_contextMenu; }
+    // The main menu as one popup, for F10 while the menu bar is hidden.
+    QMenu* MainMenuPopup();
     // Replaces the file dialogs and message boxes (tests); nullptr restores
     // Qt's own.
     void SetPrompts(IUserPrompts* prompts);
@@ -164,6 +166,7 @@ private:
     QScreen* WindowScreen() const;
     void RefreshLook();
     bool ZoomKey(QKeyEvent* event);
+    bool MenuKey(QKeyEvent* event);
     bool ZoomWheel(QWheelEvent* event);
     bool IsCommandEnabled(EnableRule rule) const;
     bool IsCommandChecked(CheckRule rule) const;
@@ -219,6 +222,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
+    QMenu* m_mainMenuPopup = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
 };

@@ -326,7 +326,7 @@ bool CVexloDlg::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (ZoomKey(static_cast<QKeyEvent*>(event))) return true;
+            if (ZoomKey(static_cast<QKeyEvent*>(event)) || MenuKey(static_cast<QKeyEvent*>(event))) return true;
             return KeyEvent(static_cast<QKeyEvent*>(event));
         case QEvent::Wheel:
             return ZoomWheel(static_cast<QWheelEvent*>(event));

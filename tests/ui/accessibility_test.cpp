@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -165,6 +168,40 @@ TEST_F(AccessibilityTest, ChangesAreAnnouncedAtMostAFewTimesASecond) {
     ASSERT_TRUE(WaitFor([&] { return !State().m_program.m_running.load(); }, 5000));
     EXPECT_TRUE(WaitFor([&] { return announced.size() == 2 && announced.back().endsWith("decimal"); }, 3000))
         << announced.back().toStdString();
+}
+
+TEST_F(AccessibilityTest, EveryMenuIsWithinReachOfTheKeyboard) {
+    WriteOptions([](CSettingsKey& key) { key.WriteNumber("No Caption", 1); });
+    Open();
+    ASSERT_TRUE(Win().menuBar()->isHidden());
+    // F10: the main menu as one popup of its six menus.
+    TypeKey(Qt::Key_F10);
+    QMenu* main = Win().MainMenuPopup();
+    EXPECT_TRUE(main->isVisible());
+    QStringList titles;
+    for (QAction* a : main->actions()) {
+        EXPECT_NE(a->menu(), nullptr) << a->text().toStdString();
+        titles << a->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Options", "&Window", "&Help"}));
+    main->hide();
+    // Shift+F10 and the context-menu key: the menu over the display.
+    TypeKey(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(Win().ContextMenu()->isVisible());
+    Win().ContextMenu()->hide();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), Win().Viewport()->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(Win().Viewport(), &menuKey);
+    EXPECT_TRUE(Win().ContextMenu()->isVisible());
+    Win().ContextMenu()->hide();
+
+    // With the menu bar shown, F10 opens its first menu.
+    Win().RunCommand(kCmdHideMenu);   // greyed: the title bar is hidden
+    ASSERT_TRUE(Win().menuBar()->isHidden());
+    State().m_noCaption = false;
+    Win().ApplyTitleBar(true);
+    ASSERT_FALSE(Win().menuBar()->isHidden());
+    TypeKey(Qt::Key_F10);
+    EXPECT_EQ(Win().menuBar()->activeAction(), Win().menuBar()->actions().value(0));
 }
 
 }  // namespace
