@@ -1,16 +1,30 @@
-// vexlo: the desktop calculator. Starts the timer service, opens the
-// settings store and shows the main window; a ".state" file named on the
-// command line is imported and a ".vxl" program loaded.
+// vexlo: the desktop calculator. Becomes the one owner of the continuous
+// memory (or hands its file to the Vexlo already running), starts the timer
+// service, opens the settings store, shows the main window and listens for
+// vexlo-cli on the live link; a ".state" file named on the command line is
+// imported and a ".vxl" program loaded. SIGTERM, SIGHUP, SIGINT and the loss
+// of the X server save the memory before the app ends.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "display/schedule_thread.h"
+#include "storage/live_socket.h"
+#include "storage/owner_lock.h"
 #include "storage/settings_store.h"
+#include "storage/signal_watch.h"
 #include "ui/app_style.h"
+#include "ui/live_link_server.h"
 #include "ui/vexlo_dlg.h"
 
 namespace {
@@ -20,7 +34,8 @@ const char kUsage[] =
     "Show Vexlo, a programmable RPN calculator for programmers, on the desktop.\n"
     "\n"
     "FILE is imported at start when it is a Vexlo state file (.state) and\n"
-    "loaded into program memory when it is a Vexlo program (.vxl).\n"
+    "loaded into program memory when it is a Vexlo program (.vxl). When Vexlo\n"
+    "is running already, its window comes to the front and opens FILE.\n"
     "\n"
     "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n"
@@ -36,6 +51,45 @@ int UsageError(const char* what, const QString& arg) {
     std::fprintf(stderr, "vexlo: %s '%s'\nTry 'vexlo --help' for more information.\n", what,
                  arg.toLocal8Bit().constData());
     return 2;
+}
+
+// How long a start waits for a vexlo-cli run to give the memory back.
+constexpr std::chrono::seconds kOwnerWait{10};
+constexpr std::chrono::milliseconds kOwnerPoll{100};
+// The longest a save on a signal may take before the process ends anyway.
+constexpr unsigned kSignalSaveSeconds = 10;
+
+// The window whose memory is saved when the process ends without its event
+// loop (the X server went away: the window system library calls exit).
+// Process-wide because exit handlers take no argument; set while the
+// window lives.
+vexlo::CVexloDlg* g_windowToSave = nullptr;
+
+void SaveAtExit() {
+    if (g_windowToSave) g_windowToSave->SaveBeforeExit();
+}
+
+enum class Start { kOwner, kHandedOver, kBusy };
+
+// One calculator on the memory at a time: this start owns it, or hands its
+// file to the app that owns it, or finds a vexlo-cli run that does not end.
+Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket, const QString& startFile) {
+    const auto deadline = std::chrono::steady_clock::now() + kOwnerWait;
+    for (;;) {
+        if (owner.TryAcquire() != vexlo::COwnerLock::Result::kBusy) return Start::kOwner;
+        std::string why;
+        const int fd = socket.empty() ? -1 : vexlo::live::Connect(socket, why);
+        if (fd >= 0) {
+            vexlo::live::Request request;
+            request.kind = vexlo::live::Request::kShow;
+            if (!startFile.isEmpty()) request.showFile = QFileInfo(startFile).absoluteFilePath().toStdString();
+            const auto reply = vexlo::live::Exchange(fd, request, why);
+            ::close(fd);
+            if (reply && reply->status == vexlo::live::Reply::kDone) return Start::kHandedOver;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return Start::kBusy;
+        std::this_thread::sleep_for(kOwnerPoll);
+    }
 }
 
 // The user guide and the printable manual: next to the executable (a build
@@ -67,6 +121,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Before any thread starts: the stop signals go to the watch.
+    vexlo::CSignalWatch stopSignals;
     QApplication app(argc, argv);   // takes its own options out of the list
     // The desktop's style, without the image files that would load every
     // image format plugin at start.
@@ -99,14 +155,51 @@ int main(int argc, char** argv) {
     docs.helpFile = FindDocument(QStringLiteral("vexlo-guide.html"));
     docs.manualFile = FindDocument(QStringLiteral("vexlo-manual.html"));
 
+    const std::filesystem::path settings = vexlo::CSettingsStore::DefaultPath();
+    vexlo::COwnerLock owner(vexlo::COwnerLock::LockPathFor(settings));
+    const std::filesystem::path socket = vexlo::live::SocketPathFor(settings);
+    switch (BecomeOwner(owner, socket, startFile)) {
+    case Start::kOwner: break;
+    case Start::kHandedOver: return 0;
+    case Start::kBusy:
+        QMessageBox::warning(nullptr, QStringLiteral("Vexlo"),
+                             QStringLiteral("The calculator's memory is in use by another Vexlo program "
+                                            "(vexlo-cli --memory, or a Vexlo window that cannot be reached). "
+                                            "Start Vexlo again when it has finished."));
+        return 1;
+    }
+    if (!owner.IsHeld() && !owner.Problem().empty())
+        std::fprintf(stderr, "vexlo: the calculator's memory cannot be locked: %s\n", owner.Problem().c_str());
+
     vexlo::CScheduleThread timers;
     timers.Start();
-    vexlo::CSettingsStore store(vexlo::CSettingsStore::DefaultPath());
+    vexlo::CSettingsStore store(settings);
 
     int result = 0;
     {
         vexlo::CVexloDlg window(&timers, &store, docs, startFile);
+        vexlo::CLiveLinkServer server(window, socket);
+        if (std::string why; !socket.empty() && !server.Start(why))
+            std::fprintf(stderr, "vexlo: vexlo-cli cannot reach this calculator: %s\n", why.c_str());
+
+        // A stop signal closes the window as the user would, which saves;
+        // should that not end in time, the alarm ends the process.
+        stopSignals.OnSignal([&window] {
+            ::alarm(kSignalSaveSeconds);
+            QMetaObject::invokeMethod(&window, [&window] {
+                window.close();
+                QCoreApplication::exit(0);
+            }, Qt::QueuedConnection);
+        });
+        g_windowToSave = &window;
+        std::atexit(SaveAtExit);
+
         result = QApplication::exec();
+        server.Stop();
+        stopSignals.OnSignal({});
+        window.SaveBeforeExit();   // when the loop ended without the close
+        g_windowToSave = nullptr;
     }
+    if (const int signal = stopSignals.Received(); signal != 0) vexlo::CSignalWatch::DieBy(signal);
     return result;
 }

@@ -22,38 +22,10 @@
 
 #include "display/lcd_model.h"
 #include "display/schedule_thread.h"
+#include "display/tracked_timers.h"
 #include "engine/calc_state.h"
 
 namespace vexlo::cli {
-
-// The timer service in front of a CScheduleThread that also knows which
-// timer ids are still to fire, so the tool can wait for the LCD's timed
-// behaviour to come to rest. It mirrors the service's rule for re-arming (a
-// pending timer fires at the later of its old and its new due time).
-class CTrackedTimers final : public ITimerService, private IScheduleClient {
-public:
-    explicit CTrackedTimers(CScheduleThread& service) : m_service(service) {}
-
-    bool AddTimer(int id, IScheduleClient* client, int periodMs, int* outId = nullptr) override;
-
-    // Waits until none of these timers is pending and no callback is
-    // running; false when the time-out passed first. Never call it while
-    // holding a lock the callbacks take.
-    bool WaitUntilIdle(std::initializer_list<int> ids, std::chrono::milliseconds timeout);
-
-private:
-    void OnScheduleTimer(int id, int key) override;
-
-    struct Pending {
-        IScheduleClient* client = nullptr;
-        uint32_t dueTick = 0;
-    };
-    CScheduleThread& m_service;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::map<int, Pending> m_pending;
-    int m_callbacksRunning = 0;
-};
 
 class CCliHost final : public ICalcHost, public ILcdOwner {
 public:
@@ -73,7 +45,6 @@ public:
 
     // The display window position (8..64) as the state files store it.
     int WindowEnd() const;
-    void SetWindowEnd(int windowEnd);
 
     // Presses one key as the keypad does and waits for the run it may start
     // and for the single step SST performs on release. A run that has not

@@ -59,22 +59,6 @@ std::string UnknownKey(const std::string& token, int position) {
 
 }  // namespace
 
-std::string Printable(const std::string& text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 KeyInput CollectKeys(const std::vector<KeySource>& sources) {
     KeyInput result;
     int position = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "storage/cli_report.h"
 
 namespace vexlo::cli {
 
@@ -23,7 +24,5 @@ constexpr size_t kMaxKeysFileBytes = 4u << 20;
 // token, its position among all keys and, in a file, the file and line.
 KeyInput CollectKeys(const std::vector<KeySource>& sources);
 
-// The text with control bytes written as \xHH, for messages.
-std::string Printable(const std::string& text);
 
 }  // namespace vexlo::cli

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/key_input.h"
+#include "display/paste_special.h"
 
 #include <array>
 #include <cerrno>
@@ -13,7 +14,7 @@ namespace {
 
 enum class OptionId {
     kHelp, kVersion, kKeysFile, kState, kProgram, kExportState, kSaveProgram, kMemory,
-    kRealSpeed, kNoThrottle, kMaxRunSeconds, kSettle, kTrace, kJson,
+    kRealSpeed, kNoThrottle, kMaxRunSeconds, kSettle, kTrace, kJson, kPaste, kPasteAs, kWaitSeconds,
 };
 
 struct OptionRow {
@@ -23,7 +24,7 @@ struct OptionRow {
     bool takesValue;
 };
 
-constexpr std::array<OptionRow, 14> kOptionRows = {{
+constexpr std::array<OptionRow, 17> kOptionRows = {{
     {OptionId::kHelp, 'h', "help", false},
     {OptionId::kVersion, 'V', "version", false},
     {OptionId::kKeysFile, 'k', "keys-file", true},
@@ -38,6 +39,9 @@ constexpr std::array<OptionRow, 14> kOptionRows = {{
     {OptionId::kSettle, 0, "settle", false},
     {OptionId::kTrace, 't', "trace", false},
     {OptionId::kJson, 0, "json", false},
+    {OptionId::kPaste, 0, "paste", true},
+    {OptionId::kPasteAs, 0, "as", true},
+    {OptionId::kWaitSeconds, 0, "wait-seconds", true},
 }};
 
 constexpr bool RowsInIdOrder() {
@@ -53,9 +57,13 @@ constexpr bool NamesUnique() {
                 return false;
     return true;
 }
-static_assert(kOptionRows.size() == static_cast<size_t>(OptionId::kJson) + 1);
+static_assert(kOptionRows.size() == static_cast<size_t>(OptionId::kWaitSeconds) + 1);
 static_assert(RowsInIdOrder(), "one row per option, in the order of OptionId");
 static_assert(NamesUnique(), "an option name names one option");
+
+// The readings of --as, in the order of PasteChoice.
+constexpr std::array<std::string_view, kPasteChoices> kPasteBases = {"hex", "dec", "oct", "bin", "float"};
+static_assert(kPasteBases[kPasteHex] == "hex" && kPasteBases[kPasteFloat] == "float");
 
 // The longest wait a run may be given (a day); the waits are counted in
 // milliseconds.
@@ -126,6 +134,31 @@ bool Apply(const OptionRow& row, const std::string& value, Options& o, std::stri
         case OptionId::kSettle: o.settle = true; return true;
         case OptionId::kTrace: o.trace = true; return true;
         case OptionId::kJson: o.json = true; return true;
+        case OptionId::kPaste:
+            if (o.pasteText) {
+                error = "option --paste given twice";
+                return false;
+            }
+            o.pasteText = value;
+            return true;
+        case OptionId::kPasteAs: {
+            int found = -1;
+            for (size_t i = 0; i < kPasteBases.size(); ++i)
+                if (value == kPasteBases[i]) found = static_cast<int>(i);
+            if (found < 0) {
+                error = "option --as needs hex, dec, oct, bin or float, not '" + Printable(value) + "'";
+                return false;
+            }
+            o.pasteAs = found;
+            return true;
+        }
+        case OptionId::kWaitSeconds:
+            if (!ParseSeconds(value, o.waitSeconds)) {
+                error = "option --wait-seconds needs a number of seconds from 0 to 86400, not '" + Printable(value) + "'";
+                return false;
+            }
+            o.waitSecondsGiven = true;
+            return true;
     }
     return true;
 }
@@ -195,6 +228,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         error = "--json and --trace cannot be combined";
         return false;
     }
+    if (o.waitSecondsGiven && !o.memory) {
+        error = "--wait-seconds only applies to --memory";
+        return false;
+    }
+    if (o.pasteAs >= 0 && !o.pasteText) {
+        error = "--as chooses the reading of --paste; give the text with --paste";
+        return false;
+    }
     if (o.noThrottle && o.realSpeed) {
         error = "--no-throttle only applies to fast execution; it cannot be combined with --real-speed";
         return false;
@@ -223,9 +264,16 @@ Options:
   -s, --state FILE        import a state file first
   -p, --program FILE      load a program first (.vxl binary, else a listing)
       --memory            load the continuous memory from the settings store
-                          and save it back at the end
+                          and save it back at the end; while the Vexlo app
+                          runs, press the keys in the app's calculator
+      --wait-seconds N    with --memory: wait at most N seconds (default 10)
+                          while another vexlo-cli holds the memory
   -o, --export-state FILE export the state after the keys
       --save-program FILE save the program after the keys (.vxl or listing)
+      --paste TEXT        store TEXT read as a number in X before the keys,
+                          as Paste Special does (stack lift included)
+      --as BASE           how --paste reads TEXT: hex, dec, oct, bin or
+                          float (default: the base of the number mode)
       --real-speed        run programs at the calculator's own speed
       --no-throttle       run programs without the 5 ms pause every 51 lines
       --max-run-seconds N stop a run after N seconds (default 60, 0: never);
@@ -241,7 +289,8 @@ Options:
 
 Exit status: 0 the keys were pressed (a calculator error is calculator
 state); 1 a file could not be read or written; 2 usage error; 3 a run was
-stopped by --max-run-seconds.
+stopped by --max-run-seconds; 4 the memory stayed in use by another
+vexlo-cli (or a running app that cannot be reached) for --wait-seconds.
 
 See vexlo-cli(1) for the output formats.
 )";

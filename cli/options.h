@@ -35,6 +35,13 @@ struct Options {
     bool settle = false;
     bool trace = false;
     bool json = false;
+    double waitSeconds = 10.0;     // --memory: how long to wait for the memory
+    bool waitSecondsGiven = false;
+    // --paste TEXT [--as BASE]: Paste Special's reading of TEXT goes into X
+    // before the keys; pasteAs is a PasteChoice, or -1 for the one the
+    // number mode preselects.
+    std::optional<std::string> pasteText;
+    int pasteAs = -1;
 };
 
 // Reads the arguments after the program name. On a usage error returns

@@ -1,10 +1,17 @@
 // One run of vexlo-cli: read the command line, set the calculator up, press
-// the keys, write the files asked for and print the result.
+// the keys, write the files asked for and print the result. With --memory
+// the run first becomes the memory's one owner (storage/owner_lock.h), or,
+// while the desktop app owns it, hands its keys and files to the app over
+// the live link (cli/live_session.h).
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace vexlo {
+class CSignalWatch;
+}
 
 namespace vexlo::cli {
 
@@ -13,8 +20,13 @@ constexpr int kExitOk = 0;
 constexpr int kExitFileError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitRunStopped = 3;
+constexpr int kExitBusy = 4;
 
-// args: the arguments after the program name. Returns the exit code.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// args: the arguments after the program name. signals (may be null): the
+// process's signal watch; when it reports a signal the run stops, saves the
+// memory and returns, and the caller ends the process by that signal.
+// Returns the exit code.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           CSignalWatch* signals = nullptr);
 
 }  // namespace vexlo::cli

@@ -1,10 +1,21 @@
-// Whole-file reads and writes that never leave a half-written file and never
-// trust what they read.
+// Whole-file reads and writes that never leave a half-written file, never
+// surprise the user and never trust what they read.
 //
 // Every file Vexlo writes (settings, state files, programs, listings, key
-// maps) goes to a temporary file in the target's folder, is flushed to disk
-// and then renamed over the target, so a crash, a full disk or a killed
-// process leaves either the old file or the new one, never a mix.
+// maps) is written to a temporary file in the target's folder, flushed to
+// disk and then renamed over the target, so a crash, a full disk or a
+// killed process leaves either the old file or the new one, never a mix.
+// The temporary file has no name while it is written where the file system
+// allows it (O_TMPFILE), else a short random one, ".vxtmp-XXXXXX", so a
+// target name of any legal length can be saved; it is private (0600) until
+// it gets the target's mode just before the rename. What a killed writer
+// leaves behind is removed the next time the folder is written.
+//
+// A write is refused, as a shell redirect would be, when the target exists
+// and may not be written (a write-protected file, a read-only file system),
+// when it is not a regular file, and when it is reached through a symbolic
+// link that another user placed in a shared sticky folder such as /tmp (a
+// user's own links, and the folder owner's, are followed).
 //
 // Reads are bounded: the caller names the largest size it will accept, and
 // only regular files are read (a FIFO or a device never blocks or floods the
@@ -12,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,19 +31,28 @@
 namespace vexlo {
 
 // The outcome of a file operation: on failure, message is the text for the
-// user (one of the calculator's own failure texts where it has one) and
-// detail says what went wrong, for logs and the command-line tool.
+// user (one of the calculator's own failure texts where it has one), detail
+// says what went wrong, for logs and the command-line tool, and reason is
+// the system's own word for it ("No space left on device") when the system
+// refused something.
 struct StorageResult {
     bool ok = true;
     std::string message;
     std::string detail;
+    std::string reason;
 
     explicit operator bool() const { return ok; }
     static StorageResult Success() { return {}; }
-    static StorageResult Failure(std::string message, std::string detail = {}) {
-        return {false, std::move(message), std::move(detail)};
+    static StorageResult Failure(std::string message, std::string detail = {}, std::string reason = {}) {
+        return {false, std::move(message), std::move(detail), std::move(reason)};
     }
+    // The message with the system's reason on a line of its own, for a
+    // message box.
+    std::string UserText() const { return reason.empty() ? message : message + "\n" + reason; }
 };
+
+// The system's text for an error number ("Permission denied").
+std::string SystemReason(int errorNumber);
 
 // Replaces the first "%s" or "%d" of pattern with arg.
 std::string FormatText(std::string_view pattern, std::string_view arg);
@@ -57,11 +78,35 @@ FileReadResult ReadFileLimited(const std::filesystem::path& path, std::size_t ma
 // not an error: the rest is not read). For formats with a small fixed size.
 FileReadResult ReadFilePrefix(const std::filesystem::path& path, std::size_t maxBytes);
 
+struct WriteOptions {
+    // The permission bits of a file that does not exist yet, before the
+    // umask takes its part (private files: 0600). An existing file keeps
+    // its own.
+    unsigned newFileMode = 0666;
+    // For tests: called with the temporary file's descriptor right after it
+    // was created, before anything is written.
+    std::function<void(int fd)> temporaryCreated;
+};
+
 // Writes data to path through a temporary file in the same folder: write,
 // flush to disk, rename over the target, flush the folder. A symbolic link
-// at path is followed (the file it names is replaced), and the permission
-// bits of an existing target are kept. On failure the target is untouched
-// and the temporary file removed.
-StorageResult WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
+// at path is followed (the file it names is replaced) unless it is planted
+// in a shared folder (see the file comment); an existing target keeps its
+// permission bits. On failure the target is untouched and the temporary
+// file gone.
+StorageResult WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
+                                  const WriteOptions& options = {});
+
+// Creates a folder and any missing parents with mode 0700 (the umask may
+// narrow it further); an existing folder is left as it is.
+StorageResult CreatePrivateFolder(const std::filesystem::path& folder);
+
+// How old a temporary file of ours must be before a write to its folder
+// removes it as left over by a killed writer.
+constexpr int kStaleTemporarySeconds = 60;
+
+// True for the names our temporary files have had: ".vxtmp-" and six or
+// more letters and digits, or ".<name>.tmp-<pid>-<n>-<ticks>".
+bool IsTemporaryName(std::string_view name);
 
 }  // namespace vexlo

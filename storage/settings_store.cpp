@@ -1,5 +1,9 @@
 #include "storage/settings_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -315,6 +319,7 @@ bool CSettingsStore::LoadFile(Tree& tree) {
         // Unreadable for another reason (permissions, not a file): keep it
         // and never overwrite it.
         m_problem = read.error;
+        m_writeProblem = StorageResult::Failure(read.error, "the file cannot be read, so it is not replaced");
         return false;
     }
 
@@ -331,6 +336,7 @@ bool CSettingsStore::LoadFile(Tree& tree) {
         return true;
     }
     m_problem = why + "; it could not be moved aside and is left unchanged";
+    m_writeProblem = StorageResult::Failure(m_problem, "not replaced");
     return false;
 }
 
@@ -338,6 +344,14 @@ void CSettingsStore::EnsureLoaded() {
     if (m_loaded) return;
     m_loaded = true;
     m_writeProtected = !LoadFile(m_tree);
+    // A file the user made read-only is kept as it is, as a shell redirect
+    // would; the reason is told once, by whoever asks for it.
+    if (!m_writeProtected && !m_path.empty() && ::faccessat(AT_FDCWD, m_path.c_str(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, m_path.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int e = errno;
+        m_writeProtected = true;
+        m_writeProblem = StorageResult::Failure(FileErrorText(m_path, e), "write-protected", SystemReason(e));
+    }
 }
 
 std::optional<SettingsValue> CSettingsStore::Get(std::string_view keyPath, std::string_view name) {
@@ -391,12 +405,39 @@ bool CSettingsStore::Flush() {
     }
     for (const Pending& change : m_pending) Apply(disk, change);
 
-    std::error_code ec;
-    if (!m_path.parent_path().empty()) fs::create_directories(m_path.parent_path(), ec);
-    if (!WriteFileAtomically(m_path, SerializeTree(disk))) return false;
+    // Never write what the next start would refuse to read.
+    const std::string text = SerializeTree(disk);
+    if (text.size() > kMaxFileSize) {
+        m_writeProblem = StorageResult::Failure(
+            "The settings were not saved to " + m_path.string() + ": they would be larger than the 4 MiB that can be read back.",
+            "too large");
+        return false;
+    }
+    if (StorageResult folder = CreatePrivateFolder(m_path.parent_path()); !folder) {
+        m_writeProblem = folder;
+        return false;
+    }
+    WriteOptions options;
+    options.newFileMode = 0600;   // the memory is private
+    if (StorageResult written = WriteFileAtomically(m_path, text, options); !written) {
+        m_writeProblem = written;
+        return false;
+    }
+    m_writeProblem = StorageResult::Success();
     m_tree = std::move(disk);
     m_pending.clear();
     return true;
+}
+
+StorageResult CSettingsStore::WriteProblem() const {
+    std::lock_guard lock(m_mutex);
+    return m_writeProblem;
+}
+
+bool CSettingsStore::IsWriteProtected() {
+    std::lock_guard lock(m_mutex);
+    EnsureLoaded();
+    return m_writeProtected;
 }
 
 // ------------------------------------------------------------ CSettingsKey

@@ -25,7 +25,9 @@
 //
 // A file that cannot be parsed is never overwritten: it is renamed aside
 // (settings.ini.bad, .bad-2, ...) and the store starts empty, so every read
-// gives its default. Failed writes are ignored, as the calculator does.
+// gives its default. A file the user made read-only is never replaced.
+// Failed writes are ignored, as the calculator does; WriteProblem says why
+// for those who report it.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "storage/atomic_file.h"
 
 namespace vexlo {
 
@@ -74,8 +78,15 @@ public:
     void CreateKey(std::string_view keyPath);
 
     // Writes pending changes to the file. True when nothing was pending or
-    // the file was written.
+    // the file was written. A new file is private (0600) in a private
+    // folder (0700); a file the user may not write is never replaced, nor
+    // is anything written that would be too large to be read back.
     bool Flush();
+    // Why the last Flush wrote nothing, or why none ever will (a write-
+    // protected or unreadable file); success when there is no problem.
+    StorageResult WriteProblem() const;
+    // The file exists and may not be written: it is kept as it is.
+    bool IsWriteProtected();
 
     // The text format, for tests and tools.
     struct Key {
@@ -112,6 +123,7 @@ private:
     std::vector<Pending> m_pending;
     std::filesystem::path m_setAside;
     std::string m_problem;
+    StorageResult m_writeProblem;
 };
 
 enum class SettingsAccess { kRead, kReadWrite };

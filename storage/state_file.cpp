@@ -111,20 +111,20 @@ StorageResult ExportStateFile(const CalcState& s, const std::filesystem::path& p
     if (existing.ok()) {
         file = CIniFile::Parse(existing.data);
     } else if (existing.status != FileReadResult::kNotFound) {
-        return StorageResult::Failure(failed, existing.error);
+        return StorageResult::Failure(failed, existing.error, existing.error);
     }
     {
         std::lock_guard lock(s.m_lock);
         WriteStateSections(file, s, windowEnd);
     }
     const StorageResult written = WriteFileAtomically(path, file.Serialize());
-    if (!written) return StorageResult::Failure(failed, written.message + " (" + written.detail + ")");
+    if (!written) return StorageResult::Failure(failed, written.message + " (" + written.detail + ")", written.reason);
     return StorageResult::Success();
 }
 
 StorageResult ImportStateFile(CalcState& s, const std::filesystem::path& path, int& windowEnd) {
     const FileReadResult read = ReadFileLimited(path, kMaxStateFileSize);
-    if (!read.ok()) return StorageResult::Failure(FormatText(kImportStateFailed, path.string()), read.error);
+    if (!read.ok()) return StorageResult::Failure(FormatText(kImportStateFailed, path.string()), read.error, read.error);
     return ImportStateSections(s, CIniFile::Parse(read.data), windowEnd, path);
 }
 

@@ -62,6 +62,17 @@ void CBmpBtn::LeftDown() {
     repaint();
 }
 
+void CBmpBtn::Tap() {
+    if (m_pressed) {
+        Activate();
+        return;
+    }
+    LeftDown();
+    m_capturing = false;
+    SetPressed(false);
+    repaint();
+}
+
 void CBmpBtn::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         LeftDown();

@@ -39,6 +39,10 @@ public:
     // down (keyboard auto-repeat) enters nothing again; it only reaches the
     // running-program hook.
     void KeyboardPress(bool down);
+    // One press and release as a mouse click makes them (Paste types its
+    // keys so): the key is entered and drawn down, then drawn up again. A
+    // key that is already held is entered and stays down.
+    void Tap();
     // The mouse press was taken away (a popup, the window lost focus): the
     // key returns to the state it had before the press began.
     void CancelMode();

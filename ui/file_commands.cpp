@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "storage/program_file.h"
+#include "storage/calc_session.h"
 #include "storage/state_file.h"
 #include "ui/vexlo_dlg.h"
 
@@ -29,9 +29,10 @@ std::filesystem::path ToPath(const QString& path) { return std::filesystem::path
 std::string FolderOf(const QString& path) { return QFileInfo(path).absolutePath().toStdString(); }
 
 // The message of a failed state import or export: the reader's own when it
-// has one, else the command's text naming the file.
-QString FailureText(const StorageResult& result, const char* format, const QString& path) {
-    return QString::fromStdString(result.message.empty() ? FormatText(format, path.toStdString()) : result.message);
+// has one, else the command's text naming the file; the reason below it.
+QString FailureText(StorageResult result, const char* format, const QString& path) {
+    if (result.message.empty()) result.message = FormatText(format, path.toStdString());
+    return QString::fromStdString(result.UserText());
 }
 
 class CWaitCursor {
@@ -57,20 +58,17 @@ void CVexloDlg::ProgramFileCommand(bool save) {
     const FileDialogAnswer answer = save ? Prompts().SaveFile(this, request) : Prompts().OpenFile(this, request);
     if (answer.path.isEmpty()) return;
     repaint();
-    m_windowSettings.programsFolder = FolderOf(answer.path);
     m_programFilter = answer.filterIndex == kListingFilter ? kListingFilter : kBinaryFilter;
-    const bool listing = m_programFilter == kListingFilter;
+    const ProgramFormat format = m_programFilter == kListingFilter ? ProgramFormat::kListing : ProgramFormat::kBinary;
     const std::filesystem::path path = ToPath(answer.path);
     StorageResult result;
     {
         CWaitCursor wait;
-        std::lock_guard lock(m_state.m_lock);
-        if (save)
-            result = listing ? WriteProgramListing(m_state, path, FileTitle(path)) : WriteProgramBinary(m_state, path);
-        else
-            result = listing ? ReadProgramListing(m_state, path) : ReadProgramBinary(m_state, path);
+        result = save ? SaveProgram(m_state, path, format) : LoadProgram(m_state, path, format);
     }
-    if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.message));
+    // A folder where nothing could be saved is not offered again.
+    if (result || !save) m_windowSettings.programsFolder = FolderOf(answer.path);
+    if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.UserText()));
 }
 
 void CVexloDlg::ImportStateCommand() {
@@ -85,13 +83,8 @@ void CVexloDlg::ImportStateCommand() {
     StorageResult result;
     {
         CWaitCursor wait;
-        std::lock_guard lock(m_state.m_lock);
         int windowEnd = DisplayWindowEnd();
-        result = ImportStateFile(m_state, ToPath(answer.path), windowEnd);
-        if (result) {
-            SetDisplayWindowEnd(windowEnd);
-            if (m_state.m_on) m_state.Refresh();
-        }
+        result = ImportState(m_state, ToPath(answer.path), windowEnd);
     }
     if (!result) Prompts().Warning(this, FailureText(result, kImportStateFailed, answer.path));
 }
@@ -104,36 +97,32 @@ void CVexloDlg::ExportStateCommand() {
     const FileDialogAnswer answer = Prompts().SaveFile(this, request);
     if (answer.path.isEmpty()) return;
     repaint();
-    m_windowSettings.statesFolder = FolderOf(answer.path);
     StorageResult result;
     {
         CWaitCursor wait;
-        std::lock_guard lock(m_state.m_lock);
         result = ExportStateFile(m_state, ToPath(answer.path), DisplayWindowEnd());
     }
+    // A folder where nothing could be saved is not offered again.
+    if (result) m_windowSettings.statesFolder = FolderOf(answer.path);
     if (!result) Prompts().Warning(this, FailureText(result, kExportStateFailed, answer.path));
 }
 
-void CVexloDlg::OpenStartFile() {
-    if (m_startFile.isEmpty()) return;
+void CVexloDlg::OpenStartFile(const QString& file) {
+    if (file.isEmpty()) return;
     // By extension, without regard to case; other files are ignored. A file
     // opened from the file manager that cannot be read gets the message the
     // same file gets from the File menu, so a double click never fails in
     // silence.
-    const QString suffix = QFileInfo(m_startFile).suffix().toLower();
-    const std::filesystem::path path = ToPath(m_startFile);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    const std::filesystem::path path = ToPath(file);
     QString warning;
-    {
-        std::lock_guard lock(m_state.m_lock);
-        if (suffix == QLatin1String("state")) {
-            int windowEnd = DisplayWindowEnd();
-            const StorageResult result = ImportStateFile(m_state, path, windowEnd);
-            if (result) SetDisplayWindowEnd(windowEnd);
-            else warning = FailureText(result, kImportStateFailed, m_startFile);
-        } else if (suffix == QLatin1String("vxl")) {
-            const StorageResult result = ReadProgramBinary(m_state, path);
-            if (!result.ok && !result.message.empty()) warning = QString::fromStdString(result.message);
-        }
+    if (suffix == QLatin1String("state")) {
+        int windowEnd = DisplayWindowEnd();
+        const StorageResult result = ImportState(m_state, path, windowEnd);
+        if (!result) warning = FailureText(result, kImportStateFailed, file);
+    } else if (suffix == QLatin1String("vxl")) {
+        const StorageResult result = LoadProgram(m_state, path, ProgramFormat::kBinary);
+        if (!result.ok && !result.message.empty()) warning = QString::fromStdString(result.UserText());
     }
     // Said once the window is up and running: the start-up is not held
     // inside a message box.

@@ -1,11 +1,12 @@
 // The questions and messages the window puts to the user: the file dialogs
-// of the file commands and the warning boxes. The window asks through this
+// of the file commands, the warning boxes and the Yes/No questions. The window asks through this
 // interface so that tests can answer in place of a person.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace vexlo {
@@ -31,7 +32,23 @@ public:
     virtual FileDialogAnswer SaveFile(QWidget* parent, const FileDialogRequest& request) = 0;
     // A message with an OK button and a warning icon.
     virtual void Warning(QWidget* parent, const QString& text) = 0;
+    // A question with Yes and No buttons and a question icon; true for Yes.
+    virtual bool Question(QWidget* parent, const QString& text) = 0;
 };
+
+// Sets a file dialog up for a request: it opens in the request's folder, or
+// in the nearest folder above it that exists (the default folders are not
+// created before they are needed), with no file name typed; the default
+// suffix is that of the filter chosen, and follows the user's choice of
+// filter ("*.txt" saves "name.txt").
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
+
+// The suffix a filter such as "Vexlo Program (*.vxl)" asks for ("vxl"),
+// empty when it names none.
+QString SuffixOfFilter(const QString& filter);
+
+// The request's folder, or the nearest existing folder above it, or home.
+QString ExistingFolderFor(const QString& folder);
 
 // The real thing: Qt's file dialogs and message boxes.
 class CQtPrompts final : public IUserPrompts {
@@ -39,6 +56,7 @@ public:
     FileDialogAnswer OpenFile(QWidget* parent, const FileDialogRequest& request) override;
     FileDialogAnswer SaveFile(QWidget* parent, const FileDialogRequest& request) override;
     void Warning(QWidget* parent, const QString& text) override;
+    bool Question(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace vexlo

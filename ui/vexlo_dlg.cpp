@@ -9,13 +9,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QThread>
+#include <QTimer>
 
 #include "display/schedule_thread.h"
+#include "storage/calc_session.h"
 #include "storage/settings_store.h"
-#include "ui/face_painter.h"
 #include "ui/accessibility.h"
+#include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
+#include "ui/paste_typer.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
 
@@ -37,8 +40,9 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
       m_store(store),
       m_docs(std::move(docs)),
       m_startFile(std::move(startFile)),
+      m_trackedTimers(timers ? std::make_unique<CTrackedTimers>(*timers) : nullptr),
       m_state(this),
-      m_lcd(m_state, timers, *this),
+      m_lcd(m_state, m_trackedTimers.get(), *this),
       m_keyMap(FactoryKeyMap()) {
     for (auto& held : m_keyHeld) held = false;
 
@@ -84,6 +88,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
 
     // 8. Menus.
     BuildMenus();
+    InstallClipboardCommands();
+    InstallOptionCommands();
 
     // 9, 10. Title bar and menu, which also place and show the window at
     // the zoom remembered (as far as the screen allows).
@@ -96,13 +102,10 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     ApplyMenu(menuHidden);
 
     // 11. A file named on the command line.
-    OpenStartFile();
+    OpenStartFile(m_startFile);
 
     // 12. "Always On" switches the calculator on.
-    if (m_state.m_alwaysOn) {
-        std::lock_guard lock(m_state.m_lock);
-        m_state.PressOn();
-    }
+    SwitchOnAtStart(m_state, false);
 
     UpdatePowerHint();
 
@@ -110,6 +113,15 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     raise();
     activateWindow();
     m_face->setFocus();
+
+    // A settings file the user made read-only is kept as it is: say so once.
+    if (m_store && m_store->IsWriteProtected()) {
+        const StorageResult problem = m_store->WriteProblem();
+        QTimer::singleShot(0, this, [this, problem] {
+            Prompts().Warning(this, QString::fromStdString(problem.UserText()) +
+                                        QStringLiteral("\nVexlo will not save its settings and memory there."));
+        });
+    }
 }
 
 CVexloDlg::~CVexloDlg() {
@@ -139,25 +151,14 @@ void CVexloDlg::BuildKeypad() {
 }
 
 void CVexloDlg::LoadStoredSettings() {
-    int windowEnd = 8;
-    if (m_store) {
-        LoadSettings(m_state, *m_store, m_windowSettings);
-        m_keyMap = LoadKeyMap(*m_store);
-        windowEnd = m_windowSettings.windowEnd;
-        if (m_windowSettings.placement) {
-            const vexlo::WindowRect& r = *m_windowSettings.placement;
-            m_windowRect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-        }
+    // The calculator's own start-up, as vexlo-cli has it too; the key map
+    // and the window's place are the window's.
+    StartCalculator(m_state, m_store, m_windowSettings);
+    if (m_store) m_keyMap = LoadKeyMap(*m_store);
+    if (m_store && m_windowSettings.placement) {
+        const vexlo::WindowRect& r = *m_windowSettings.placement;
+        m_windowRect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
     }
-    std::lock_guard lock(m_state.m_lock);
-    m_state.RecomputeMemory();
-    m_state.SetWordSize(m_state.m_wordSize);
-    SetDisplayWindowEnd(windowEnd);
-}
-
-void CVexloDlg::SetDisplayWindowEnd(int windowEnd) {
-    m_lcd.SetWindow(0);
-    m_lcd.ScrollWindow(windowEnd - 8);
 }
 
 int CVexloDlg::DisplayWindowEnd() const { return m_lcd.Copy().windowEnd; }
@@ -269,6 +270,11 @@ void CVexloDlg::KeyActivated(int controlId) {
 }
 
 bool CVexloDlg::InterruptRun() {
+    // A key pressed while a long paste is being typed only stops the paste.
+    if (IsPasting() && !m_pasteTyper->IsPressing()) {
+        m_pasteTyper->Stop();
+        return true;
+    }
     if (!m_runInterrupt) return false;
     m_state.RequestStop();
     return true;
@@ -292,20 +298,79 @@ void CVexloDlg::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CVexloDlg::SaveOnClose() {
-    // Stop a run (the runner is told the window is going, so it does not
-    // wait for it) and leave program mode, then save.
-    m_closing = true;
-    m_replayDone.notify_all();
-    m_state.Shutdown();
-    m_closed = true;
+void CVexloDlg::FillWindowSettings() {
     if (!isMinimized()) m_windowRect = frameGeometry();
     m_windowSettings.placement = vexlo::WindowRect{m_windowRect.left(), m_windowRect.top(), m_windowRect.right() + 1,
                                             m_windowRect.bottom() + 1};
     m_windowSettings.windowEnd = DisplayWindowEnd();
     m_windowSettings.viewsOpen = 0;
     m_windowSettings.zoomPercent = m_zoomChoice;
-    if (m_store) SaveSettings(m_state, *m_store, m_windowSettings);
+}
+
+StorageResult CVexloDlg::SaveMemoryNow() {
+    if (!m_store) return StorageResult::Success();
+    FillWindowSettings();
+    if (SaveSettings(m_state, *m_store, m_windowSettings)) return StorageResult::Success();
+    return m_store->WriteProblem();
+}
+
+void CVexloDlg::SaveBeforeExit() {
+    if (m_closed) return;
+    SaveOnClose();
+}
+
+void CVexloDlg::SaveOnClose() {
+    // The runner is told the window is going, so it does not wait for it;
+    // the close itself (stop the run, leave program mode, save) is the
+    // calculator's.
+    m_closing = true;
+    m_replayDone.notify_all();
+    if (m_pasteTyper) m_pasteTyper->Stop();
+    m_closed = true;
+    FillWindowSettings();
+    if (!m_store) {
+        m_state.Shutdown();
+        return;
+    }
+    // A failed save is no reason to keep the window; it is told on
+    // standard error (a write-protected file was told at the start).
+    if (!CloseCalculator(m_state, *m_store, m_windowSettings) && !m_store->IsWriteProtected())
+        qWarning("vexlo: the calculator's memory was not saved: %s", m_store->WriteProblem().UserText().c_str());
+}
+
+// ------------------------------------------------------------ live link
+
+void CVexloDlg::TapKey(int keyIndex) {
+    CBmpBtn* button = Button(keyIndex);
+    if (!button) return;
+    // A key the user holds down is pressed once more, as a click would.
+    if (button->IsPressed()) {
+        KeyActivated(button->ControlId());
+        return;
+    }
+    button->KeyboardPress(true);
+    button->KeyboardPress(false);
+}
+
+bool CVexloDlg::TimersIdle(bool withTimedDisplays) const {
+    if (!m_trackedTimers) return true;
+    constexpr std::chrono::milliseconds kNoWait{0};
+    if (withTimedDisplays)
+        return m_trackedTimers->WaitUntilIdle({kTimerTimedDisplay, kTimerBackStepHeld, kTimerStepHeld}, kNoWait);
+    return m_trackedTimers->WaitUntilIdle({kTimerBackStepHeld, kTimerStepHeld}, kNoWait);
+}
+
+void CVexloDlg::ShowFromOutside(const QString& file) {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    bool running = false;
+    {
+        std::lock_guard lock(m_state.m_lock);
+        running = m_state.m_program.m_running || m_state.m_program.m_eventExists;
+    }
+    if (!running) OpenStartFile(file);
 }
 
 }  // namespace vexlo

@@ -2,7 +2,8 @@
 // model, shows the calculator's face with its LCD and 39 keys, turns mouse
 // clicks and PC keys into key presses, hosts the engine (display requests,
 // program runs, timer commands), and carries the menus: the file commands,
-// the window options and the About box.
+// the clipboard, the options and memory commands, the window options and
+// the About box.
 //
 // Threads: everything here runs on the GUI thread except the host members
 // the engine calls from the timer thread (Repaint, IsKeyDown, PostCommand,
@@ -24,13 +25,16 @@
 #include <mutex>
 
 #include "display/lcd_model.h"
+#include "display/tracked_timers.h"
 #include "engine/calc_state.h"
 #include "engine/host.h"
+#include "storage/atomic_file.h"
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
 #include "ui/face_painter.h"
 #include "ui/menu_commands.h"
+#include "ui/options_dlg.h"
 #include "ui/user_prompts.h"
 
 class QAction;
@@ -43,6 +47,7 @@ namespace vexlo {
 class CScheduleThread;
 class CSettingsStore;
 class CFaceWidget;
+class CPasteTyper;
 class CViewport;
 
 // The optional document files found at start-up (empty when missing).
@@ -103,6 +108,26 @@ public:
     // virtual-key code. Returns true when the key was consumed.
     bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
 
+    // The live link (ui/live_link_server.h) and the app around the window.
+    // A key pressed and released as a typed key is (GUI thread).
+    void TapKey(int keyIndex);
+    // No timer of the held SST or back step keys (and, withTimedDisplays,
+    // no timed display) is still to fire. Never blocks.
+    bool TimersIdle(bool withTimedDisplays) const;
+    // The display window position (8..64) as state files store it.
+    int DisplayWindowEnd() const;
+    // The close has begun: nothing more is done for others.
+    bool IsClosing() const { return m_closing; }
+    // Saves the options and the memory now, as the close does, without
+    // closing; the failure says why the store could not be written.
+    StorageResult SaveMemoryNow();
+    // A second start of the app handed over: show the window in front and
+    // open its file as a start file is opened.
+    void ShowFromOutside(const QString& file);
+    // Closing without the event loop (the X server has gone, the process
+    // is ending): stop a run, save. Bounded by the run's 3 s.
+    void SaveBeforeExit();
+
     // The menu commands by id (ui/menu_commands.h). A command shows in the
     // menus once it has a handler; RunCommand of a command without one does
     // nothing. Installing a handler again replaces the old one.
@@ -118,11 +143,36 @@ public:
     // whether it is on afterwards: switching on fails without a sound device.
     bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
     bool SetKeyClick(bool on);
+    // Whether the click can be switched on at all (a sound device exists);
+    // the options dialog greys its click box otherwise.
+    bool KeyClickAvailable() const;
     void LoadProgramCommand();
     void SaveProgramCommand();
     void ProgramFileCommand(bool save);
     void ImportStateCommand();
     void ExportStateCommand();
+
+    // The clipboard (ui/clipboard_commands.cpp): Copy puts X on the
+    // clipboard and the X selection; Paste types the clipboard text on the
+    // keypad; Paste Special stores a reading of it chosen in CPasteSpecial.
+    void CopyCommand();
+    void PasteCommand();
+    void PasteSpecialCommand();
+    // Keys of a Paste are still waiting to be typed.
+    bool IsPasting() const;
+    // Texts longer than this ask before they are typed.
+    static constexpr int kPasteAskLength = 1000;
+
+    // Options and memory (ui/option_commands.cpp).
+    void OptionsCommand();
+    OptionValues CurrentOptions() const;
+    // Applies what changed from before to after, in the calculator's order:
+    // keep on top, always on, title bar, menu, click, speed and views, float
+    // display, memory model.
+    void ApplyOptions(const OptionValues& before, const OptionValues& after);
+    // Clear All Memory, Clear Registers, Clear Programs, Factory Settings:
+    // each asks first.
+    void MemoryCommand(int command);
 
     // ICalcHost
     void Update(DisplayUpdate kind) override;
@@ -168,10 +218,13 @@ private:
     bool ZoomKey(QKeyEvent* event);
     bool MenuKey(QKeyEvent* event);
     bool ZoomWheel(QWheelEvent* event);
+    void InstallClipboardCommands();
+    void InstallOptionCommands();
     bool IsCommandEnabled(EnableRule rule) const;
     bool IsCommandChecked(CheckRule rule) const;
     void LoadStoredSettings();
-    void OpenStartFile();
+    void OpenStartFile(const QString& file);
+    void FillWindowSettings();
     void ShowContextMenu(const QPoint& globalPos);
     void ShowAbout();
     void OpenDocument(const QString& path);
@@ -184,8 +237,6 @@ private:
     void ReleaseAllKeys();
     bool FaceEvent(QEvent* event);
     bool KeyEvent(QKeyEvent* event);
-    void SetDisplayWindowEnd(int windowEnd);
-    int DisplayWindowEnd() const;
     IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
     void SaveOnClose();
 
@@ -194,6 +245,7 @@ private:
     DocumentPaths m_docs;
     QString m_startFile;
 
+    std::unique_ptr<CTrackedTimers> m_trackedTimers;   // the service, with its pending timers known
     CalcState m_state;
     CLcdModel m_lcd;
     WindowSettings m_windowSettings;
@@ -223,6 +275,7 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_mainMenuPopup = nullptr;
+    CPasteTyper* m_pasteTyper = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
 };

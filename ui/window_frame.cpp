@@ -25,6 +25,7 @@
 #include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
+#include "ui/paste_typer.h"
 #include "ui/vexlo_dlg.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
@@ -205,6 +206,11 @@ bool CVexloDlg::SetKeyClick(bool on) {
     return on;
 }
 
+bool CVexloDlg::KeyClickAvailable() const {
+    // No click player yet: nothing stops the option from being set.
+    return true;
+}
+
 bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
     auto operable = [this] { return IsOperable(); };
     switch (rule) {
@@ -259,6 +265,9 @@ void CVexloDlg::UpdateMenuStates() {
 }
 
 void CVexloDlg::RunCommand(int command) {
+    // A command (it may open a dialog) stops a paste that is still typing;
+    // Copy leaves it alone.
+    if (command != kCmdCopy && IsPasting()) m_pasteTyper->Stop();
     auto it = m_handlers.find(command);
     if (it != m_handlers.end()) {
         // A copy: the handler may replace itself.

@@ -2,7 +2,7 @@
 // it, the annunciators, the JSON strings.
 #include <gtest/gtest.h>
 
-#include "cli/report.h"
+#include "storage/cli_report.h"
 #include "display/display_text.h"
 #include "engine/keys.h"
 

@@ -22,9 +22,52 @@ namespace vexlo::testing {
 
 const char* CliPath() { return VEXLO_CLI_PATH; }
 
+CliCall IsolatedCall(std::vector<std::string> args, const std::filesystem::path& configHome,
+                     const std::filesystem::path& home, const std::filesystem::path& runtime) {
+    CliCall call;
+    call.args = std::move(args);
+    call.env = {{"XDG_CONFIG_HOME", configHome.string()}, {"HOME", home.string()}, {"XDG_RUNTIME_DIR", runtime.string()}};
+    return call;
+}
+
 namespace {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// The program, argument and environment lists of a call, as the spawn
+// functions take them.
+struct SpawnLists {
+    explicit SpawnLists(const CliCall& call)
+        : program(call.program.empty() ? std::string(CliPath()) : call.program), args{program} {
+        args.insert(args.end(), call.args.begin(), call.args.end());
+        env = Environment(call);
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+    static std::vector<std::string> Environment(const CliCall& call);
+
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+// The parent's environment with the call's entries set or replaced.
+std::vector<std::string> SpawnLists::Environment(const CliCall& call) {
+    std::map<std::string, std::string> envMap;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const size_t eq = entry.find('=');
+        if (eq != std::string::npos) envMap[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [name, value] : call.env) envMap[name] = value;
+    std::vector<std::string> envStore;
+    for (const auto& [name, value] : envMap) envStore.push_back(name + "=" + value);
+    return envStore;
+}
 
 }  // namespace
 
@@ -41,29 +84,10 @@ CliResult RunTool(const CliCall& call, int timeoutSeconds) {
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
         posix_spawn_file_actions_addclose(&actions, fd);
 
-    std::vector<std::string> argStore;
-    argStore.emplace_back(CliPath());
-    argStore.insert(argStore.end(), call.args.begin(), call.args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    // The parent's environment with the call's entries set or replaced.
-    std::map<std::string, std::string> envMap;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const size_t eq = entry.find('=');
-        if (eq != std::string::npos) envMap[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    for (const auto& [name, value] : call.env) envMap[name] = value;
-    std::vector<std::string> envStore;
-    for (const auto& [name, value] : envMap) envStore.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
+    SpawnLists lists(call);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, CliPath(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&pid, lists.program.c_str(), &actions, nullptr, lists.argv.data(), lists.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(inPipe[0]);
     close(outPipe[1]);
@@ -72,7 +96,7 @@ CliResult RunTool(const CliCall& call, int timeoutSeconds) {
         close(inPipe[1]);
         close(outPipe[0]);
         close(errPipe[0]);
-        throw std::runtime_error(std::string("cannot start ") + CliPath() + ": " + std::strerror(spawned));
+        throw std::runtime_error("cannot start " + lists.program + ": " + std::strerror(spawned));
     }
 
     SetNonBlocking(inPipe[1]);
@@ -134,6 +158,81 @@ CliResult RunTool(const CliCall& call, int timeoutSeconds) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+CBackgroundProcess::CBackgroundProcess(const CliCall& call, bool closedOutput) {
+    char outName[] = "/tmp/vexlo-bg-out-XXXXXX";
+    char errName[] = "/tmp/vexlo-bg-err-XXXXXX";
+    const int outFd = mkstemp(outName);
+    const int errFd = mkstemp(errName);
+    m_outFile = outName;
+    m_errFile = errName;
+    int gone[2] = {-1, -1};
+    if (closedOutput && pipe(gone) == 0) close(gone[0]);   // nobody will ever read it
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, closedOutput ? gone[1] : outFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    SpawnLists lists(call);
+    // Signals the test process blocks or ignores are the child's own again.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&m_pid, lists.program.c_str(), &actions, &attributes, lists.argv.data(), lists.envp.data()) != 0)
+        m_pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outFd);
+    close(errFd);
+    if (gone[1] >= 0) close(gone[1]);
+}
+
+CBackgroundProcess::~CBackgroundProcess() {
+    if (m_pid > 0 && !Ended()) {
+        kill(m_pid, SIGKILL);
+        Wait(10);
+    }
+    unlink(m_outFile.c_str());
+    unlink(m_errFile.c_str());
+}
+
+void CBackgroundProcess::Signal(int signal) {
+    if (m_pid > 0 && !m_reaped) kill(m_pid, signal);
+}
+
+bool CBackgroundProcess::Ended() {
+    if (m_pid <= 0 || m_reaped) return true;
+    const pid_t r = waitpid(m_pid, &m_status, WNOHANG);
+    if (r == m_pid) {
+        m_reaped = true;
+        m_endSignal = WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
+    }
+    return m_reaped;
+}
+
+CliResult CBackgroundProcess::Wait(int timeoutSeconds) {
+    CliResult result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (!Ended()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(m_pid, SIGKILL);
+            result.timedOut = true;
+            while (!Ended()) usleep(1000);
+            break;
+        }
+        usleep(5000);
+    }
+    result.exitCode = m_pid > 0 && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+    result.out = ReadWholeFile(m_outFile);
+    result.err = ReadWholeFile(m_errFile);
     return result;
 }
 

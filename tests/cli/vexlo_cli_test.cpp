@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "support/sample_listings.h"
 
 namespace vexlo::testing {
 namespace {
@@ -15,47 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-// Sum of 1..n by a loop on I, as a user types a listing: n in X, the sum in
-// X and in register 0.
-constexpr const char* kSumListing =
-    "# Sum of 1..n\n"
-    "000 -\n"
-    "001 - 43,22, A\n"
-    "002 - 44 32\n"
-    "003 - 0\n"
-    "004 - 43,22, 1\n"
-    "005 - 45 32\n"
-    "006 - 40\n"
-    "007 - 43 23\n"
-    "008 - 22 1\n"
-    "009 - 44 0\n"
-    "010 - 43 21\n";
-
-// Doubles X.
-constexpr const char* kDoubleListing =
-    "000 -\n"
-    "001 - 43,22, A\n"
-    "002 - 2\n"
-    "003 - 20\n"
-    "004 - 43 21\n";
-
-// Counts up for ever.
-constexpr const char* kLoopListing =
-    "000 -\n"
-    "001 - 43,22, b\n"
-    "002 - 1\n"
-    "003 - 40\n"
-    "004 - 22 b\n";
-
 class CliTest : public ::testing::Test {
 protected:
     // Every run keeps its settings folder and home inside the test's own
     // folder: the user's real settings are never touched.
     CliResult Run(const Args& args, const std::string& input = {}) {
-        CliCall call;
-        call.args = args;
+        CliCall call = IsolatedCall(args, dir.Path(), dir / "home", dir / "run");
         call.input = input;
-        call.env = {{"XDG_CONFIG_HOME", dir.Path().string()}, {"HOME", (dir / "home").string()}};
         CliResult r = RunTool(call);
         EXPECT_FALSE(r.timedOut) << "vexlo-cli did not finish";
         return r;
@@ -78,7 +45,23 @@ struct KeysCase {
     const char* out;
 };
 
-TEST_F(CliTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
+class CliKeysTest : public CliTest {
+protected:
+    // Each run succeeds, prints its line and nothing on standard error.
+    template <size_t N>
+    void ExpectOutputs(const KeysCase (&cases)[N]) {
+        for (const auto& c : cases) {
+            const CliResult r = Run(c.args);
+            std::string joined;
+            for (const auto& a : c.args) joined += a + " ";
+            EXPECT_EQ(r.exitCode, 0) << joined << r.err;
+            EXPECT_EQ(r.out, c.out) << joined;
+            EXPECT_EQ(r.err, "") << joined;
+        }
+    }
+};
+
+TEST_F(CliKeysTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
     const KeysCase cases[] = {
         {{}, "0 h\n"},
         {{"1", "ENTER", "2", "+"}, "3 h\n"},
@@ -104,14 +87,7 @@ TEST_F(CliTest, PressesTheKeysAndPrintsTheDisplayAsItReads) {
         {{"g", "R/S"}, "000-  [PRGM]\n"},
         {{"ON"}, "\n"},   // switched off: nothing lit
     };
-    for (const auto& c : cases) {
-        const CliResult r = Run(c.args);
-        std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
-        EXPECT_EQ(r.exitCode, 0) << joined << r.err;
-        EXPECT_EQ(r.out, c.out) << joined;
-        EXPECT_EQ(r.err, "") << joined;
-    }
+    ExpectOutputs(cases);
 }
 
 TEST_F(CliTest, UnknownKeyIsAUsageErrorBeforeAnyKeyIsPressed) {
@@ -188,6 +164,11 @@ TEST_F(CliTest, UsageErrors) {
         {{"--max-run-seconds", "nan"}, "'nan'"},
         {{"--json", "--trace"}, "cannot be combined"},
         {{"--real-speed", "--no-throttle"}, "cannot be combined"},
+        {{"--as", "hex"}, "give the text with --paste"},
+        {{"--paste", "1", "--as", "hex12"}, "'hex12'"},
+        {{"--paste", "1", "--as", "hex", "--as", "Hex"}, "'Hex'"},
+        {{"--paste", "1", "--paste", "2"}, "--paste given twice"},
+        {{"--paste"}, "--paste needs a value"},
     };
     for (const auto& [args, expected] : cases) {
         const CliResult r = Run(args);
@@ -210,6 +191,38 @@ TEST_F(CliTest, HelpAndVersion) {
     r = Run({"--version"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, std::string("vexlo-cli ") + VEXLO_VERSION + "\n");
+}
+
+// ------------------------------------------------------------------ paste
+
+TEST_F(CliKeysTest, PasteStoresAReadingOfTheTextBeforeTheKeys) {
+    const KeysCase cases[] = {
+        {{"--paste", "0x1F", "--as", "hex", "DEC"}, "31 d\n"},
+        {{"--paste", "0x1F", "--as", "dec", "DEC"}, "0 d\n"},
+        {{"--paste", "101", "--as", "bin", "DEC"}, "5 d\n"},
+        {{"--paste", "101", "--as", "oct", "DEC"}, "65 d\n"},
+        {{"--paste", "  -45 apples", "--as", "dec", "DEC"}, "-45 d\n"},
+        // Without --as the number mode decides: HEX on a fresh calculator.
+        {{"--paste", "12"}, "12 h\n"},
+        // More than 64 bits: all ones, which the word size cuts.
+        {{"--paste=123456789ABCDEF012345", "--as=hex"}, "FFFF h\n"},
+        // X takes the reading with the stack lift of a recalled number.
+        {{"--paste", "6", "--as", "dec", "DEC", "ENTER", "7", "*"}, "42 d\n"},
+        {{"--paste", "6", "--as", "dec", "DEC", "+"}, "6 d\n"},
+        // Texts without a number read as zero.
+        {{"--paste", "", "--as", "dec", "DEC"}, "0 d\n"},
+        {{"--paste", "\xff\x01" "42", "--as", "dec", "DEC"}, "0 d\n"},
+        // The largest float word, 09999999999099 in HEX, cut to 16 bits.
+        {{"--paste", "1e400", "--as", "float"}, "9099 h\n"},
+    };
+    ExpectOutputs(cases);
+
+    // A state in FLOAT mode takes a float, by default too.
+    ASSERT_EQ(Run({"-o", P("float.state"), "f", "RCL", "2"}).exitCode, 0);
+    CliResult r = Run({"-s", P("float.state"), "--paste", "-2.5e3", "--as", "float"});
+    EXPECT_EQ(r.out, "-2,500.00\n") << r.err;
+    r = Run({"-s", P("float.state"), "--paste", "1.5"});
+    EXPECT_EQ(r.out, "1.50\n") << r.err;
 }
 
 // --------------------------------------------------------------- programs

@@ -1,14 +1,19 @@
 // Whole-file writes through a temporary file and bounded reads.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "storage/atomic_file.h"
 #include "storage/temp_folder.h"
+#include "support/other_user.h"
 
 namespace vexlo::testing {
 namespace {
@@ -53,23 +58,221 @@ TEST(AtomicFile, AFailedWriteLeavesTheTargetUntouched) {
     const StorageResult missing = WriteFileAtomically(folder / "no" / "such.txt", "x");
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message, (folder / "no" / "such.txt").string() + " was not found.");
+    EXPECT_EQ(missing.reason, "No such file or directory");
 
-    // A folder where nothing may be written (root ignores permissions).
-    if (::geteuid() != 0) {
-        const fs::path locked = folder / "locked";
-        fs::create_directory(locked);
-        WriteBytes(locked / "keep.txt", "precious");
-        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-        const StorageResult denied = WriteFileAtomically(locked / "keep.txt", "overwritten");
-        fs::permissions(locked, fs::perms::owner_all);
-        EXPECT_FALSE(denied.ok);
-        EXPECT_EQ(denied.message, "Access to " + (locked / "keep.txt").string() + " was denied.");
-        EXPECT_EQ(ReadBytes(locked / "keep.txt"), "precious");
-        EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
-    }
+    // A folder where nothing may be written.
+    const fs::path locked = folder / "locked";
+    fs::create_directory(locked);
+    WriteBytes(locked / "keep.txt", "precious");
+    GiveToOrdinaryUser(folder.Path());
+    GiveToOrdinaryUser(locked);
+    GiveToOrdinaryUser(locked / "keep.txt");
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(RunAsOrdinaryUser([&]() -> std::string {
+                  const StorageResult denied = WriteFileAtomically(locked / "keep.txt", "overwritten");
+                  if (denied.ok) return "written";
+                  if (denied.message != "Access to " + (locked / "keep.txt").string() + " was denied.")
+                      return "message: " + denied.message;
+                  if (denied.reason != "Permission denied") return "reason: " + denied.reason;
+                  return {};
+              }),
+              "");
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(ReadBytes(locked / "keep.txt"), "precious");
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 
     EXPECT_FALSE(WriteFileAtomically("", "x").ok);
     EXPECT_FALSE(WriteFileAtomically(folder.Path(), "x").ok);   // a folder
+}
+
+TEST(AtomicFile, TheTemporaryFileIsPrivateUntilItIsComplete) {
+    CTempFolder folder;
+    const mode_t oldMask = ::umask(0);
+    struct Case {
+        const char* name;
+        int existingMode;     // -1: a new file
+        unsigned newFileMode;
+        unsigned finalMode;
+    };
+    const Case cases[] = {
+        {"new.state", -1, 0666, 0666},
+        {"new-private.ini", -1, 0600, 0600},
+        {"private.ini", 0600, 0666, 0600},
+        {"shared.vxl", 0644, 0600, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = folder / c.name;
+        if (c.existingMode >= 0) {
+            WriteBytes(target, "old secret");
+            ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.existingMode)), 0);
+        }
+        WriteOptions options;
+        options.newFileMode = c.newFileMode;
+        unsigned seen = 0777;
+        options.temporaryCreated = [&](int fd) {
+            struct stat st{};
+            ASSERT_EQ(::fstat(fd, &st), 0);
+            seen = st.st_mode & 0777;
+        };
+        ASSERT_TRUE(WriteFileAtomically(target, "new secret", options));
+        EXPECT_EQ(seen & 077, 0u) << "the temporary file was readable by others while it was written";
+        struct stat st{};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.finalMode);
+        EXPECT_EQ(ReadBytes(target), "new secret");
+    }
+    ::umask(oldMask);
+}
+
+// Links in a shared sticky folder (such as /tmp) are followed only when
+// they belong to the writer or to the folder's owner, as the kernel's own
+// link protection would have it; elsewhere every link is followed.
+TEST(AtomicFile, LinksPlantedByOthersInSharedFoldersAreNotFollowed) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "planting another user's link needs root";
+    CTempFolder folder;
+    const fs::path shared = folder / "shared";
+    const fs::path plain = folder / "plain";
+    fs::create_directory(shared);
+    fs::create_directory(plain);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(plain.c_str(), 0777), 0);
+
+    struct Case {
+        const char* name;
+        bool sticky;        // the link lies in the shared sticky folder
+        bool othersLink;    // the link belongs to another user (nobody)
+        bool folderOwners;  // ... who also owns the folder
+        bool followed;
+    };
+    const Case cases[] = {
+        {"own link in the shared folder", true, false, false, true},
+        {"another user's link in the shared folder", true, true, false, false},
+        {"the folder owner's link in the shared folder", true, true, true, true},
+        {"another user's link in a plain folder", false, true, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = c.sticky ? shared : plain;
+        ASSERT_EQ(::lchown(dir.c_str(), c.folderOwners ? kOtherUid : 0, 0), 0);
+        const fs::path victim = folder / ("victim" + std::to_string(n));
+        const fs::path link = dir / ("x" + std::to_string(n++) + ".state");
+        WriteBytes(victim, "precious");
+        fs::create_symlink(victim, link);
+        if (c.othersLink) {
+            ASSERT_EQ(::lchown(link.c_str(), kOtherUid, kOtherGid), 0);
+        }
+
+        const StorageResult r = WriteFileAtomically(link, "written");
+        EXPECT_EQ(r.ok, c.followed) << r.message << " " << r.detail;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(ReadBytes(victim), c.followed ? "written" : "precious");
+        if (!c.followed) {
+            EXPECT_EQ(r.message, "Access to " + link.string() + " was denied.");
+        }
+    }
+
+    // A chain is checked at every link: the second one is planted.
+    const fs::path victim = folder / "chain-victim";
+    WriteBytes(victim, "precious");
+    ASSERT_EQ(::lchown(shared.c_str(), 0, 0), 0);
+    fs::create_symlink(victim, shared / "planted");
+    ASSERT_EQ(::lchown((shared / "planted").c_str(), kOtherUid, kOtherGid), 0);
+    fs::create_symlink(shared / "planted", plain / "mine");
+    EXPECT_FALSE(WriteFileAtomically(plain / "mine", "written").ok);
+    EXPECT_EQ(ReadBytes(victim), "precious");
+}
+
+TEST(AtomicFile, WriteProtectedFilesAreRefusedAsAShellRedirectWouldRefuseThem) {
+    CTempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::all);
+    GiveToOrdinaryUser(folder.Path());
+    const fs::path readOnly = folder / "read-only.state";
+    WriteBytes(readOnly, "precious");
+    GiveToOrdinaryUser(readOnly);
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    EXPECT_EQ(RunAsOrdinaryUser([&]() -> std::string {
+                  const StorageResult r = WriteFileAtomically(readOnly, "replaced");
+                  if (r.ok) return "a write-protected file was replaced";
+                  if (r.message != "Access to " + readOnly.string() + " was denied.") return "message: " + r.message;
+                  if (r.reason != "Permission denied") return "reason: " + r.reason;
+                  return {};
+              }),
+              "");
+    EXPECT_EQ(ReadBytes(readOnly), "precious");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"read-only.state"});
+}
+
+TEST(AtomicFile, AnythingButARegularFileIsNeverReplaced) {
+    CTempFolder folder;
+    const fs::path fifo = folder / "fifo.state";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const StorageResult r = WriteFileAtomically(fifo, "x");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, fifo.string() + " is not a file.");
+    struct stat st{};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(AtomicFile, AFileNameOfAnyLegalLengthCanBeSaved) {
+    CTempFolder folder;
+    for (std::size_t length : {240u, 255u}) {
+        const fs::path target = folder / (std::string(length - 4, 'n') + ".vxl");
+        ASSERT_EQ(target.filename().string().size(), length);
+        const StorageResult r = WriteFileAtomically(target, "program");
+        EXPECT_TRUE(r.ok) << length << ": " << r.message << " " << r.detail;
+        EXPECT_EQ(ReadBytes(target), "program");
+        // Replacing it goes the same way.
+        EXPECT_TRUE(WriteFileAtomically(target, "again").ok);
+    }
+}
+
+TEST(AtomicFile, WhatAKilledWriterLeftIsRemovedWhenTheFolderIsNextWritten) {
+    CTempFolder folder;
+    const auto age = [](const fs::path& p, int seconds) {
+        const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    const std::vector<std::pair<std::string, bool>> files = {
+        {".vxtmp-Ab3dE9xQ", true},                   // ours, old
+        {".settings.ini.tmp-4242-0-123456", true},   // ours, the earlier naming, old
+        {".vxtmp-fresh1", false},                    // ours, but a writer may still be at it
+        {".vxtmp-others", false},                    // another user's
+        {".notes.tmp", false},                       // not ours at all
+        {"program.vxl", false},
+    };
+    for (const auto& [name, removed] : files) {
+        WriteBytes(folder / name, "left over");
+        age(folder / name, name == ".vxtmp-fresh1" ? 5 : 2 * kStaleTemporarySeconds);
+    }
+    if (RunningAsRoot()) {
+        ASSERT_EQ(::lchown((folder / ".vxtmp-others").c_str(), kOtherUid, kOtherGid), 0);
+    }
+    ASSERT_TRUE(WriteFileAtomically(folder / "state.state", "new"));
+    for (const auto& [name, removed] : files) {
+        if (name == ".vxtmp-others" && !RunningAsRoot()) continue;
+        EXPECT_EQ(fs::exists(folder / name), !removed) << name;
+    }
+}
+
+TEST(AtomicFile, OurTemporaryNamesAreToldApartFromOthers) {
+    const std::pair<const char*, bool> names[] = {
+        {".vxtmp-abc123", true},
+        {".vxtmp-Ab3dE9xQ", true},
+        {".vxtmp-ab", false},
+        {".vxtmp-ab/cd", false},
+        {".settings.ini.tmp-12-0-345", true},
+        {".x.tmp-1-2-3", true},
+        {".x.tmp-1-2", false},
+        {".x.tmp-1-2-3-4", false},
+        {".x.tmp-a-2-3", false},
+        {"x.tmp-1-2-3", false},
+        {"settings.ini", false},
+    };
+    for (const auto& [name, ours] : names) EXPECT_EQ(IsTemporaryName(name), ours) << name;
 }
 
 TEST(AtomicFile, ReadsAreBoundedAndOnlyOfRegularFiles) {

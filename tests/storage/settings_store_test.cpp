@@ -1,5 +1,7 @@
 // The settings store: three value types kept apart, key paths, the text
 // file and what happens to a file that cannot be read.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "storage/settings_store.h"
 #include "storage/temp_folder.h"
+#include "support/other_user.h"
 
 namespace vexlo::testing {
 namespace {
@@ -265,6 +268,77 @@ TEST_F(SettingsStore, AStoreWithoutAFileKeepsValuesInMemory) {
     key.WriteNumber("N", 5);
     EXPECT_EQ(key.ReadNumber("N", 0), 5u);
     EXPECT_TRUE(store.Flush());
+}
+
+TEST_F(SettingsStore, ANewSettingsFileIsPrivateInAPrivateFolder) {
+    const mode_t oldMask = ::umask(022);
+    {
+        CSettingsStore store(file);
+        CSettingsKey key(store);
+        key.Open("Software\\Marbleway\\Vexlo\\2.0\\State", SettingsAccess::kReadWrite);
+        key.WriteNumber("WordSize", 8);
+    }
+    ::umask(oldMask);
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(SettingsStore, AReadOnlySettingsFileIsLeftAloneAndSaysWhy) {
+    fs::create_directories(file.parent_path());
+    const std::string text = "[K]\n\"N\"=dword:00000001\n";
+    WriteBytes(file, text);
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(file.parent_path(), fs::perms::all);
+    GiveToOrdinaryUser(file.parent_path());
+    GiveToOrdinaryUser(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(RunAsOrdinaryUser([&]() -> std::string {
+                  CSettingsStore store(file);
+                  CSettingsKey key(store);
+                  key.Open("K", SettingsAccess::kReadWrite);
+                  if (key.ReadNumber("N", 0) != 1) return "the read-only file was not read";
+                  if (!store.IsWriteProtected()) return "not seen as write-protected";
+                  key.WriteNumber("N", 2);
+                  if (store.Flush()) return "the read-only file was written";
+                  const StorageResult why = store.WriteProblem();
+                  if (why.message != "Access to " + file.string() + " was denied.") return "message: " + why.message;
+                  if (why.reason != "Permission denied") return "reason: " + why.reason;
+                  return {};
+              }),
+              "");
+    EXPECT_EQ(ReadBytes(file), text);
+}
+
+TEST_F(SettingsStore, NothingIsWrittenThatCouldNotBeReadBack) {
+    // A file just under the read limit, its big value on one line: written
+    // back, the value would grow past the limit (long values are wrapped).
+    fs::create_directories(file.parent_path());
+    std::string hex;
+    const std::size_t bytes = (CSettingsStore::kMaxFileSize - 64) / 3;
+    hex.reserve(bytes * 3);
+    for (std::size_t i = 0; i < bytes; ++i) hex += i + 1 < bytes ? "ab," : "ab";
+    const std::string text = "[K]\n\"Big\"=hex:" + hex + "\n";
+    ASSERT_LE(text.size(), CSettingsStore::kMaxFileSize);
+    WriteBytes(file, text);
+
+    CSettingsStore store(file);
+    {
+        CSettingsKey key(store);
+        key.Open("K", SettingsAccess::kReadWrite);
+        key.WriteNumber("N", 1);
+    }
+    EXPECT_FALSE(store.Flush());
+    EXPECT_NE(store.WriteProblem().message.find("4 MiB"), std::string::npos) << store.WriteProblem().message;
+    EXPECT_EQ(ReadBytes(file), text);
+    CSettingsStore again(file);
+    CSettingsKey key(again);
+    key.Open("K", SettingsAccess::kRead);
+    uint8_t first = 0;
+    EXPECT_FALSE(key.ReadBytes("Big", &first, 1));   // still there, and larger than one byte
+    EXPECT_TRUE(again.LoadProblem().empty());
 }
 
 }  // namespace

@@ -5,8 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "storage/program_file.h"
+#include "storage/settings.h"
+#include "ui/user_prompts.h"
 #include "window_fixture.h"
 
 namespace vexlo::testing {
@@ -143,7 +150,9 @@ TEST_F(FileCommandsTest, AFailedImportShowsTheCalculatorsMessage) {
     Answer(path);
     Win().RunCommand(kCmdImportState);
     ASSERT_EQ(m_prompts.warnings.size(), 1u);
-    EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Import Vexlo State File Failed: ") + path);
+    EXPECT_EQ(m_prompts.warnings[0],
+              QStringLiteral("Import Vexlo State File Failed: ") + path + QStringLiteral("\n") + path +
+                  QStringLiteral(" was not found."));
 }
 
 TEST_F(FileCommandsTest, AFailedExportShowsTheCalculatorsMessage) {
@@ -151,7 +160,112 @@ TEST_F(FileCommandsTest, AFailedExportShowsTheCalculatorsMessage) {
     Answer(path);
     Win().RunCommand(kCmdExportState);
     ASSERT_EQ(m_prompts.warnings.size(), 1u);
-    EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Export Vexlo State File Failed: ") + path);
+    // The system's reason on a line of its own.
+    EXPECT_EQ(m_prompts.warnings[0],
+              QStringLiteral("Export Vexlo State File Failed: ") + path + QStringLiteral("\nNo such file or directory"));
+}
+
+TEST_F(FileCommandsTest, AFailedSaveNamesTheSystemsReasonAndItsFolderIsNotRemembered) {
+    const QString before = QString::fromStdString(DefaultProgramsFolder());
+    struct Case {
+        QString path;
+        int command;
+        QString warning;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/proc/vexlo-none/p.vxl"), kCmdSaveProgram,
+         QStringLiteral("/proc/vexlo-none/p.vxl was not found.\nNo such file or directory")},
+        {QStringLiteral("/sys/p.txt"), kCmdSaveProgram,
+         QStringLiteral("Access to /sys/p.txt was denied.\nPermission denied")},
+        {QStringLiteral("/sys/x.state"), kCmdExportState,
+         QStringLiteral("Export Vexlo State File Failed: /sys/x.state\nPermission denied")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        m_prompts.warnings.clear();
+        Answer(c.path);
+        Win().RunCommand(c.command);
+        ASSERT_EQ(m_prompts.warnings.size(), 1u);
+        EXPECT_EQ(m_prompts.warnings[0], c.warning);
+        Win().RunCommand(c.command);   // cancelled: which folder does it offer?
+        EXPECT_FALSE(m_prompts.requests.back().folder.startsWith(QStringLiteral("/proc")));
+        EXPECT_FALSE(m_prompts.requests.back().folder.startsWith(QStringLiteral("/sys")));
+    }
+    EXPECT_EQ(m_prompts.requests.back().folder, QString::fromStdString(DefaultStatesFolder()));
+    EXPECT_EQ(m_prompts.requests[m_prompts.requests.size() - 3].folder, before);
+}
+
+TEST_F(FileCommandsTest, SpecialFilesAreRefusedAtOnce) {
+    const QString fifo = TempPath(QStringLiteral("pipe.vxl"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (int filter : {0, 1}) {
+        Answer(fifo, filter);
+        Win().RunCommand(kCmdLoadProgram);
+    }
+    Answer(fifo);
+    Win().RunCommand(kCmdImportState);
+    Answer(fifo);
+    Win().RunCommand(kCmdExportState);
+    ASSERT_EQ(m_prompts.warnings.size(), 4u);
+    for (const QString& warning : m_prompts.warnings)
+        EXPECT_TRUE(warning.contains(fifo + QStringLiteral(" is not a file."))) << warning.toStdString();
+    EXPECT_EQ(State().m_program.m_code, m_program);
+}
+
+TEST_F(FileCommandsTest, AnImportThatFailsPartWayShowsTheModeItLeft) {
+    ClickKeys("DEC 2 5 5 HEX");
+    ASSERT_EQ(Lcd(), "      FF H");
+    const QString path = TempPath(QStringLiteral("broken.state"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Vexlo Internal State]\r\nNumber Mode=3\r\n");
+    file.close();
+    Answer(path);
+    Win().RunCommand(kCmdImportState);
+    EXPECT_EQ(m_prompts.warnings.size(), 1u);
+    EXPECT_EQ(Lcd(), "     255 D");
+}
+
+TEST(FileDialogs, TheDefaultSuffixFollowsTheChosenFilter) {
+    const QStringList filters{QStringLiteral("Vexlo Program (*.vxl)"), QStringLiteral("Vexlo Program Text (*.txt)")};
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ConfigureFileDialog(dialog, {QStringLiteral("Save Program"), QDir::tempPath(), filters, 0, QStringLiteral("vxl")},
+                        true);
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("vxl"));
+    emit dialog.filterSelected(filters[1]);
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("txt"));
+    emit dialog.filterSelected(filters[0]);
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("vxl"));
+
+    // The listing filter remembered from the last time: its own suffix.
+    QFileDialog again;
+    again.setOption(QFileDialog::DontUseNativeDialog);
+    ConfigureFileDialog(again, {QStringLiteral("Save Program"), QDir::tempPath(), filters, 1, QStringLiteral("vxl")},
+                        true);
+    EXPECT_EQ(again.defaultSuffix(), QStringLiteral("txt"));
+    EXPECT_EQ(SuffixOfFilter(QStringLiteral("Vexlo State (*.state)")), QStringLiteral("state"));
+    EXPECT_EQ(SuffixOfFilter(QStringLiteral("All files (*)")), QString());
+}
+
+TEST(FileDialogs, AFolderNotMadeYetOpensItsNearestParentWithNoNameTyped) {
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
+    const QString programs = QDir(documents).filePath(QStringLiteral("Vexlo/Programs"));
+    EXPECT_EQ(ExistingFolderFor(programs), documents);
+    EXPECT_EQ(ExistingFolderFor(documents), documents);
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ConfigureFileDialog(dialog, {QStringLiteral("Load Program"), programs, {QStringLiteral("Vexlo Program (*.vxl)")}, 0,
+                                 QStringLiteral("vxl")},
+                        false);
+    EXPECT_EQ(QDir(dialog.directory()), QDir(documents));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString());
+    EXPECT_FALSE(QDir(programs).exists());   // nothing was created
 }
 
 TEST_F(FileCommandsTest, TheFoldersAreRememberedAcrossARestart) {

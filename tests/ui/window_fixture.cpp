@@ -29,15 +29,46 @@ FileDialogAnswer CFakePrompts::SaveFile(QWidget*, const FileDialogRequest& reque
     return a;
 }
 
+bool CFakePrompts::Question(QWidget*, const QString& text) {
+    questions.push_back(text);
+    if (questionAnswers.empty()) {
+        ADD_FAILURE() << "unexpected question: \"" << text.toStdString() << "\"";
+        return false;
+    }
+    const bool yes = questionAnswers.front();
+    questionAnswers.pop_front();
+    return yes;
+}
+
 CModalWatchdog::CModalWatchdog() {
     m_timer.setInterval(50);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Check(); });
     m_timer.start();
 }
 
+void CModalWatchdog::Expect(const char* className, std::function<void(QDialog&)> answer) {
+    m_expected.push_back(Expected{className, std::move(answer)});
+}
+
 void CModalWatchdog::Check() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
+    if (!modal || m_answering) return;
+    auto* expectedDialog = qobject_cast<QDialog*>(modal);
+    if (expectedDialog && !m_expected.empty() &&
+        m_expected.front().className == modal->metaObject()->className()) {
+        const Expected expected = std::move(m_expected.front());
+        m_expected.pop_front();
+        // The answer may run an event loop of its own (a click, a wait).
+        m_answering = true;
+        expected.answer(*expectedDialog);
+        m_answering = false;
+        // An answer that left the dialog open closes it as Cancel would.
+        if (expectedDialog->isVisible()) {
+            ADD_FAILURE() << "the answer left \"" << modal->windowTitle().toStdString() << "\" open";
+            expectedDialog->reject();
+        }
+        return;
+    }
     ADD_FAILURE() << "unexpected modal dialog: \"" << modal->windowTitle().toStdString() << "\" ("
                   << modal->metaObject()->className() << ")";
     if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -56,6 +87,8 @@ void WindowTest::TearDown() {
     m_store.reset();
     m_timers.reset();
     m_watchdog->Check();
+    EXPECT_EQ(m_watchdog->Pending(), 0) << "an expected dialog never showed";
+    EXPECT_TRUE(m_prompts.questionAnswers.empty()) << "an answered question was never asked";
     m_watchdog.reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QPoint>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,29 +25,44 @@
 
 namespace vexlo::testing {
 
-// File dialogs answered from a queue (an empty queue cancels) and warnings
-// written down instead of shown.
+// File dialogs answered from a queue (an empty queue cancels), warnings
+// written down instead of shown, questions answered from a queue (a
+// question nobody expected fails the test and is answered No).
 class CFakePrompts final : public IUserPrompts {
 public:
     FileDialogAnswer OpenFile(QWidget*, const FileDialogRequest& request) override;
     FileDialogAnswer SaveFile(QWidget*, const FileDialogRequest& request) override;
     void Warning(QWidget*, const QString& text) override { warnings.push_back(text); }
+    bool Question(QWidget*, const QString& text) override;
 
     std::deque<FileDialogAnswer> answers;
+    std::deque<bool> questionAnswers;
+    std::vector<QString> questions;
     std::vector<FileDialogRequest> requests;
     std::vector<bool> saves;          // per request: a save dialog
     std::vector<QString> warnings;
 };
 
 // Fails the current test when a modal window shows, and closes it so the
-// test goes on instead of hanging.
+// test goes on instead of hanging. A test that opens a dialog on purpose
+// says so first with Expect: the next modal dialog of that class is handed
+// to the test's function (which answers it) instead of failing the test.
 class CModalWatchdog : public QObject {
 public:
     CModalWatchdog();
     void Check();
+    void Expect(const char* className, std::function<void(QDialog&)> answer);
+    // Expected dialogs that never showed.
+    int Pending() const { return static_cast<int>(m_expected.size()); }
 
 private:
+    struct Expected {
+        std::string className;
+        std::function<void(QDialog&)> answer;
+    };
     QTimer m_timer;
+    std::deque<Expected> m_expected;
+    bool m_answering = false;
 };
 
 class WindowTest : public ::testing::Test {

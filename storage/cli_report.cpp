@@ -1,4 +1,4 @@
-#include "cli/report.h"
+#include "storage/cli_report.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -227,6 +227,22 @@ std::string JsonQuote(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+std::string Printable(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace vexlo::cli

@@ -1,5 +1,6 @@
 // What vexlo-cli prints: the display as a person reads it, the trace lines
-// and the JSON report of the calculator state.
+// and the JSON report of the calculator state. In the core because the
+// desktop app answers the tool's live requests in the same forms.
 #pragma once
 
 #include <string>
@@ -12,6 +13,11 @@ class CalcState;
 }
 
 namespace vexlo::cli {
+
+inline constexpr const char* kToolName = "vexlo-cli";
+
+// The text with control bytes written as \xHH, for messages.
+std::string Printable(const std::string& text);
 
 // The display text as a person reads the LCD: the minus sign first, the
 // cells with their points and commas, the base letter in lower case (h d o

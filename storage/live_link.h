@@ -1,0 +1,114 @@
+// The live link: how vexlo-cli --memory drives the running desktop app, and
+// how a second start of the app hands its file to the first.
+//
+// While the app runs it owns the continuous memory (storage/owner_lock.h)
+// and listens on a Unix socket in $XDG_RUNTIME_DIR/vexlo/, a folder only
+// its user may enter. A client connects, sends one request frame and reads
+// one reply frame; then the connection ends.
+//
+// The seam:
+// - The client is vexlo-cli (cli/live_session.cpp) or a second start of the
+//   app (app/main.cpp), on its main thread. It blocks: connecting, sending
+//   and waiting for the reply, each with a time-out where one makes sense
+//   (a reply may take as long as the keys' program runs take).
+// - The server is the app (ui/live_link_server.cpp) on its GUI thread. It
+//   never blocks there: it reads the request as it arrives, presses the
+//   keys one by one between the window's own events, exactly as typed keys
+//   are pressed, and writes the reply when the last key has been handled.
+// - Both check the peer: a connection from another user is refused (the
+//   socket is 0600 in a 0700 folder as well).
+//
+// This file is the messages and the socket's place, without any socket
+// call (storage/live_socket.h has those); it is used by both sides and the
+// tests. A frame is the four bytes "VXLK", the payload's length as a 32-bit
+// little-endian number, and the payload: fields of a tag byte, a 32-bit
+// little-endian length and that many bytes, in any order, each at most
+// once. The first field of every payload is the protocol version.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexlo::live {
+
+constexpr uint32_t kProtocolVersion = 1;
+constexpr char kFrameMagic[4] = {'V', 'X', 'L', 'K'};
+constexpr std::size_t kFrameHeaderSize = 8;
+// A request carries at most the keys of a few keys files and four paths.
+constexpr std::size_t kMaxPayloadSize = 16u << 20;
+
+struct Request {
+    enum Kind : uint8_t {
+        kKeys = 1,   // vexlo-cli --memory: files and keys for the live calculator
+        kShow = 2,   // a second start of the app: show the window, open showFile
+    };
+    Kind kind = kKeys;
+    std::vector<uint8_t> keys;        // key indices (below kKeyCount), in the order to press them
+    // Absolute paths; empty: the option was not given.
+    std::string stateFile;            // -s
+    std::string programFile;          // -p
+    std::string exportState;          // -o
+    std::string saveProgram;          // --save-program
+    bool json = false;                // --json
+    bool settle = false;              // --settle
+    uint32_t maxRunMs = 60000;        // --max-run-seconds in ms; 0: no limit
+    uint32_t waitMs = 10000;          // --wait-seconds: how long a program the user runs is waited for
+    std::string showFile;             // kShow: a ".state" or ".vxl" file, or empty
+
+    bool operator==(const Request&) const = default;
+};
+
+struct Reply {
+    enum Status : uint8_t {
+        kDone = 0,        // the request was carried out (exitCode says how it went)
+        kNotStarted = 1,  // the app is closing: nothing was done, the memory is about to be free
+        kRefused = 2,     // the request cannot be carried out (err says why): nothing was done
+    };
+    Status status = kDone;
+    int32_t exitCode = 0;             // vexlo-cli's exit code for the request
+    std::string out;                  // what vexlo-cli prints on standard output
+    std::string err;                  // ... and on standard error
+
+    bool operator==(const Reply&) const = default;
+};
+
+std::string EncodeRequest(const Request& request);
+// nullopt (and why in *error) for a payload that is not a request of this
+// protocol version; nothing in it is trusted beyond its bounds.
+std::optional<Request> DecodeRequest(std::string_view payload, std::string* error = nullptr);
+std::string EncodeReply(const Reply& reply);
+std::optional<Reply> DecodeReply(std::string_view payload, std::string* error = nullptr);
+
+// The frame around a payload.
+std::string Frame(std::string_view payload);
+
+// Collects one frame from bytes as they arrive.
+class CFrameReader {
+public:
+    enum State { kNeedMore, kComplete, kBad };
+    // Adds bytes; bytes after a complete frame are not taken.
+    State Feed(std::string_view bytes);
+    State Current() const { return m_state; }
+    // The payload once complete.
+    std::string_view Payload() const;
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::string m_buffer;
+    State m_state = kNeedMore;
+    std::string m_error;
+};
+
+// Where the app owning this settings file listens:
+// $XDG_RUNTIME_DIR/vexlo/live-<16 hex digits of a hash of the settings
+// file's absolute path>, so apps on different settings files never meet.
+// Empty when XDG_RUNTIME_DIR is unset or not absolute, or the path would not
+// fit a socket address.
+std::filesystem::path SocketPathFor(const std::filesystem::path& settingsFile);
+
+}  // namespace vexlo::live

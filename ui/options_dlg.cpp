@@ -1,0 +1,81 @@
+#include "ui/options_dlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vexlo {
+
+namespace {
+
+constexpr bool BoxIdsUnique() {
+    for (size_t i = 0; i < kOptionBoxes.size(); ++i)
+        for (size_t j = i + 1; j < kOptionBoxes.size(); ++j)
+            if (kOptionBoxes[i].id == kOptionBoxes[j].id || kOptionBoxes[i].option == kOptionBoxes[j].option)
+                return false;
+    return true;
+}
+static_assert(BoxIdsUnique(), "one check box per option");
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
+
+}  // namespace
+
+COptionsDlg::COptionsDlg(const OptionValues& values, bool clickAvailable, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Options"));
+    setObjectName(QStringLiteral("options"));
+    auto* layout = new QVBoxLayout(this);
+
+    for (size_t i = 0; i < kOptionBoxes.size(); ++i) {
+        const OptionBox& row = kOptionBoxes[i];
+        auto* box = new QCheckBox(Text(row.text), this);
+        box->setObjectName(ControlName(row.id));
+        box->setChecked(values.*row.option);
+        if (row.id == kClickBoxId && !clickAvailable) {
+            box->setEnabled(false);
+            box->setToolTip(QStringLiteral("No sound device is available."));
+        }
+        layout->addWidget(box);
+        m_boxes[i] = box;
+    }
+
+    auto* group = new QGroupBox(QStringLiteral("Emulator Memory Model"), this);
+    auto* groupLayout = new QVBoxLayout(group);
+    auto* models = new QButtonGroup(this);
+    for (size_t model = 0; model < kMemoryModelButtons.size(); ++model) {
+        const MemoryModelButton& row = kMemoryModelButtons[model];
+        auto* radio = new QRadioButton(Text(row.text), group);
+        radio->setObjectName(ControlName(row.id));
+        radio->setChecked(values.memoryModel == static_cast<int>(model));
+        models->addButton(radio, static_cast<int>(model));
+        auto* note = new QLabel(Text(row.note), group);
+        // The note stands under its button's text.
+        note->setIndent(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 6);
+        groupLayout->addWidget(radio);
+        groupLayout->addWidget(note);
+        m_models[model] = radio;
+    }
+    layout->addWidget(group);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setFixedSize(sizeHint());
+}
+
+OptionValues COptionsDlg::Values() const {
+    OptionValues values;
+    for (size_t i = 0; i < kOptionBoxes.size(); ++i) values.*kOptionBoxes[i].option = m_boxes[i]->isChecked();
+    for (size_t model = 0; model < m_models.size(); ++model)
+        if (m_models[model]->isChecked()) values.memoryModel = static_cast<int>(model);
+    return values;
+}
+
+}  // namespace vexlo
