@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -207,9 +208,10 @@ TEST_F(ZoomTest, AGrowingWindowStaysOnItsScreen) {
 }
 
 // The glass at a zoom: every segment the glyph table lights is dark in the
-// middle of its bar, every other one shows the glass.
+// middle of its bar, every other one shows the glass. The face's picture is
+// in device pixels: face pixels times the zoom and the pixel ratio.
 void ExpectZoomedCells(const QImage& face, const std::string& text, int percent) {
-    const double z = percent / 100.0;
+    const double z = percent / 100.0 * face.devicePixelRatio();
     const CDisplayText::Cells cells = CDisplayText::SplitCells(text);
     for (int cell = 0; cell < kDisplayCells; ++cell) {
         const uint16_t mask = PieceSegments(cells.pieces[cell]);
@@ -225,35 +227,70 @@ void ExpectZoomedCells(const QImage& face, const std::string& text, int percent)
     }
 }
 
-TEST_F(ZoomTest, TheZoomedFaceIsDrawnAfreshAt150And300Percent) {
-    Open();
-    ClickKeys("ON DEC 1 2 3 4 5 6 7 8");
-    for (int percent : {150, 300}) {
-        SCOPED_TRACE(percent);
-        Win().SetZoom(percent);
-        ASSERT_EQ(Win().ZoomPercent(), percent);
+TEST_F(ZoomTest, TheZoomedFaceIsDrawnAfreshAtEveryStepAndPixelRatio) {
+    struct Case {
+        int percent;
+        QPoint place;   // on the screen of pixel ratio 1, or of ratio 2
+        int ratio;
+    };
+    const Case cases[] = {{150, {40, 30}, 1}, {300, {40, 30}, 1}, {150, {3000, 10}, 2}, {200, {3000, 10}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.percent << "% at pixel ratio " << c.ratio);
+        if (m_window) CloseWindow();   // it saves its own placement
+        StorePlacement(QRect(c.place, QSize(563, 400)));
+        Reopen();
+        ClickKeys("ON DEC 1 2 3 4 5 6 7 8");
+        Win().SetZoom(c.percent);
+        ASSERT_EQ(Win().ZoomPercent(), c.percent);
         WaitForLitDisplay();
         const QImage face = FaceImage();
-        ASSERT_EQ(face.size(), QSize(ZoomedLength(kFaceWidth, percent), ZoomedLength(kFaceHeight, percent)));
-        ExpectZoomedCells(face, Lcd(), percent);
-        // Drawn at the zoomed size, not scaled up: the edge of the middle bar
-        // of the 8 in cell 8 goes from ink to glass within two pixels,
-        // however large the zoom.
-        const double z = percent / 100.0;
+        ASSERT_EQ(face.devicePixelRatio(), c.ratio);
+        const double z = c.percent / 100.0 * c.ratio;
+        ASSERT_EQ(face.size(), QSize(ZoomedLength(kFaceWidth, c.percent), ZoomedLength(kFaceHeight, c.percent)) *
+                                   c.ratio);
+        ExpectZoomedCells(face, Lcd(), c.percent);
+        // Drawn at the device's size, not scaled up: the edge of the middle
+        // bar of the 8 in cell 8 goes from ink to glass within two device
+        // pixels, however large the picture.
         const QPointF mid = QPointF(kCellLefts[7], kCellTop) + SegmentProbe(2);
         const int x = static_cast<int>((kLcdLeft + mid.x()) * z);
         int y = static_cast<int>((kLcdTop + mid.y()) * z);
         while (qGray(face.pixel(x, y)) < 110) --y;   // up to the bar's upper edge
         EXPECT_GT(qGray(face.pixel(x, y - 2)), 150) << "a soft edge: the picture was scaled";
-        // The f key's cap is gold in its middle, the g key's blue.
-        const KeyFace* f = KeyFaceOfIndex(kKeyPrefixF);
-        const QColor gold = face.pixelColor(QPoint((f->left + 6) * z, (f->top + 5) * z));
+        // The face and its keys are the vector picture drawn at the device's
+        // size, pixel for pixel (outside the LCD, which has its own
+        // picture).
+        QImage direct(face.size(), QImage::Format_RGB32);
+        direct.setDevicePixelRatio(c.ratio);
+        direct.fill(Qt::black);
+        {
+            QPainter p(&direct);
+            p.scale(c.percent / 100.0, c.percent / 100.0);
+            PaintFace(p);
+            PaintKeyCaps(p, c.percent);
+        }
+        const QRect lcd(Win().Viewport()->geometry().topLeft() * c.ratio, Win().Viewport()->size() * c.ratio);
+        int differing = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                if (lcd.contains(x, y)) continue;
+                const QRgb a = face.pixel(x, y), b = direct.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                    std::abs(qBlue(a) - qBlue(b)) > 2)
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+        // The f key's cap is gold, the g key's blue, a plain key's dark.
+        auto at = [&](const KeyFace* k, double dx, double dy) {
+            return face.pixelColor(QPoint((k->left + dx) * z, (k->top + dy) * z));
+        };
+        const QColor gold = at(KeyFaceOfIndex(kKeyPrefixF), 6, 5);
         EXPECT_GT(gold.red(), 180);
         EXPECT_LT(gold.blue(), 100);
-        const KeyFace* g = KeyFaceOfIndex(kKeyPrefixG);
-        const QColor blue = face.pixelColor(QPoint((g->left + 6) * z, (g->top + 5) * z));
+        const QColor blue = at(KeyFaceOfIndex(kKeyPrefixG), 6, 5);
         EXPECT_GT(blue.blue(), 180);
         EXPECT_LT(blue.red(), 120);
+        EXPECT_LT(qGray(at(KeyFaceOfIndex(kKey5), 6, 5).rgb()), 110);
     }
 }
 
