@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "display/schedule_thread.h"
 #include "storage/calc_session.h"
@@ -100,6 +101,13 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     m_zoomChoice = m_windowSettings.zoomPercent;
     RefreshLook();
     ApplyMenu(menuHidden);
+    // On a smaller screen the zoom may fit no longer. (It does not grow
+    // back by itself on a larger one: a window that changed size whenever
+    // its middle crossed a screen's edge would fight the hand moving it.)
+    if (QWindow* native = windowHandle())
+        connect(native, &QWindow::screenChanged, this, [this] {
+            if (ZoomPercent() > MaxZoomPercent()) RefreshLook();
+        });
 
     // 11. A file named on the command line.
     OpenStartFile(m_startFile);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "display/display_text.h"
@@ -194,6 +195,24 @@ TEST_F(ZoomTest, TheZoomIsRememberedAndCappedByTheScreen) {
     // The chosen zoom stays remembered for a larger screen.
     CloseWindow();
     EXPECT_NE(SettingsText(SettingsPath()).find("\"zoom\"=dword:000000fa"), std::string::npos);
+}
+
+TEST_F(ZoomTest, MovedToASmallerScreenTheZoomShrinksToFit) {
+    Open();
+    Win().SetZoom(250);
+    ASSERT_EQ(Win().ZoomPercent(), 250);
+    // Onto the small screen (1024 x 700): 175 % is the most that fits.
+    Win().move(1930, 5);
+    ASSERT_TRUE(WaitFor([&] { return Win().ZoomPercent() == 175; }, 3000)) << Win().ZoomPercent();
+    QScreen* small = QGuiApplication::screenAt(QPoint(1930, 5));
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(small->availableGeometry().contains(Win().frameGeometry()));
+    // Back on the large screen it stays as it is until zoomed again.
+    Win().move(40, 30);
+    QTest::qWait(100);
+    EXPECT_EQ(Win().ZoomPercent(), 175);
+    Win().RunCommand(kCmdZoomIn);
+    EXPECT_EQ(Win().ZoomPercent(), 200);
 }
 
 TEST_F(ZoomTest, AGrowingWindowStaysOnItsScreen) {
