@@ -49,6 +49,7 @@ void CBmpBtn::KeyboardPress(bool down) {
     }
     SetPressed(true);
     repaint();
+    m_owner.KeyClick();
     Activate();
 }
 
@@ -57,6 +58,7 @@ void CBmpBtn::LeftDown() {
     m_pressedAtDown = m_pressed;
     if (m_pressed) return;
     SetPressed(true);
+    m_owner.KeyClick();
     // The command is handled before the key is drawn down.
     Activate();
     repaint();

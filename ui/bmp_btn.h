@@ -24,6 +24,9 @@ public:
     virtual bool InterruptRun() = 0;
     // The key went down or came up (mouse or PC key).
     virtual void KeyHeldChanged(int keyIndex, bool held) = 0;
+    // A press began: the key click sounds, when it is switched on. Called
+    // before the key's command runs; returns at once.
+    virtual void KeyClick() = 0;
 };
 
 class CBmpBtn : public QWidget {

@@ -1,7 +1,10 @@
 #include "ui/key_translation.h"
 
+#include <QKeyEvent>
 #include <Qt>
 #include <array>
+
+#include "engine/keys.h"
 
 namespace vexlo {
 
@@ -110,6 +113,61 @@ int VirtualKeyFromQt(int qtKey, bool keypad) {
         if (int vk = FromTable(qtKey, true)) return vk;
     }
     return FromTable(qtKey, false);
+}
+
+int QtKeyFromVirtualKey(int virtualKey) {
+    if (virtualKey >= vkey::k0 && virtualKey <= vkey::k0 + 9) return Qt::Key_0 + (virtualKey - vkey::k0);
+    if (virtualKey >= vkey::kNumpad0 && virtualKey <= vkey::kNumpad0 + 9)
+        return Qt::Key_0 + (virtualKey - vkey::kNumpad0);
+    if (virtualKey >= vkey::kA && virtualKey <= vkey::kA + 25) return Qt::Key_A + (virtualKey - vkey::kA);
+    if (virtualKey >= vkey::kF1 && virtualKey < vkey::kF1 + 24) return Qt::Key_F1 + (virtualKey - vkey::kF1);
+    switch (virtualKey) {
+        case vkey::kShift: return Qt::Key_Shift;
+        case vkey::kControl: return Qt::Key_Control;
+        case vkey::kMenu: return Qt::Key_Alt;
+        case vkey::kLeftWin: return Qt::Key_Meta;
+        default: break;
+    }
+    // The first row of a key is its unshifted legend.
+    for (const KeyRow& row : kKeyRows)
+        if (row.vk == virtualKey && row.qtKey != Qt::Key_Backtab) return row.qtKey;
+    return Qt::Key_unknown;
+}
+
+PcKeyMessage PcKeyFromVirtualKey(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat) {
+    PcKeyMessage key;
+    key.virtualKey = virtualKey;
+    key.modifiers = modifiers;
+    key.down = down;
+    key.autoRepeat = autoRepeat;
+    key.physicalKey = static_cast<uint64_t>(virtualKey);
+    return key;
+}
+
+PcKeyMessage PcKeyFromEvent(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    PcKeyMessage key = PcKeyFromVirtualKey(VirtualKeyFromQt(event.key(), modifiers.testFlag(Qt::KeypadModifier)),
+                                           modifiers, event.type() == QEvent::KeyPress, event.isAutoRepeat());
+    if (event.nativeScanCode() != 0) {
+        key.hasScanCode = true;
+        key.physicalKey = (uint64_t{1} << 32) | event.nativeScanCode();
+    }
+    key.timestamp = event.timestamp();
+    key.text = event.text();
+    return key;
+}
+
+int CharacterKey(const QString& text, bool keypad) {
+    if (text.size() != 1) return -1;
+    switch (text.front().unicode()) {
+        case '/': return kKeyDivide;
+        case '*': return kKeyMultiply;
+        case '-': return kKeySubtract;
+        case '+': return kKeyAdd;
+        case '.': return kKeyDot;
+        case ',': return keypad ? kKeyDot : -1;
+        default: return -1;
+    }
 }
 
 }  // namespace vexlo

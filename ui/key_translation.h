@@ -6,6 +6,13 @@
 // the 8 key with Shift, as the factory map's Multiply expects).
 #pragma once
 
+#include <QString>
+#include <Qt>
+
+#include <cstdint>
+
+class QKeyEvent;
+
 namespace vexlo {
 
 namespace vkey {
@@ -61,5 +68,35 @@ constexpr int kOem7 = 0xDE;          // ' "
 // The virtual-key code of a Qt key (Qt::Key) pressed on the main keyboard
 // or, with keypad set, on the numeric pad; 0 for a key without one.
 int VirtualKeyFromQt(int qtKey, bool keypad);
+
+// The Qt key that carries a virtual key on a US keyboard (the unshifted
+// legend: Qt::Key_Equal for the = + key); Qt::Key_unknown for none. Keys of
+// the numeric pad give their main-keyboard twin.
+int QtKeyFromVirtualKey(int virtualKey);
+
+// One PC key message as the keyboard handler sees it.
+struct PcKeyMessage {
+    int virtualKey = 0;
+    Qt::KeyboardModifiers modifiers;
+    bool down = false;
+    bool autoRepeat = false;   // the window system says so
+    // The key on the keyboard, whatever character it made this time: its
+    // scan code when the window system gives one, else the virtual key.
+    // Shift+7 and the 7 that comes up after Shift was let go are one key.
+    uint64_t physicalKey = 0;
+    bool hasScanCode = false;
+    unsigned long timestamp = 0;   // window-system time in ms; 0 unknown
+    QString text;                  // the characters a key-down produced
+};
+
+PcKeyMessage PcKeyFromEvent(const QKeyEvent& event);
+// A message without scan code, time or text (a key by its virtual key).
+PcKeyMessage PcKeyFromVirtualKey(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
+
+// The calculator key of a character that keyboard layouts put on keys of
+// their own choosing: "/" "*" "-" "+" "." and, from the numeric pad, ","
+// (the pad's decimal key on layouts with a decimal comma); -1 for any
+// other text.
+int CharacterKey(const QString& text, bool keypad);
 
 }  // namespace vexlo

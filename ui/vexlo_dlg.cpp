@@ -16,6 +16,7 @@
 #include "storage/calc_session.h"
 #include "storage/settings_store.h"
 #include "ui/accessibility.h"
+#include "ui/click_player.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
@@ -86,6 +87,7 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 7. Settings and continuous memory, the memory division, the key map,
     //    the word mask.
     LoadStoredSettings();
+    ApplyKeyboardSettings();
 
     // 8. Menus.
     BuildMenus();
@@ -293,8 +295,9 @@ void CVexloDlg::KeyHeldChanged(int keyIndex, bool held) {
 }
 
 void CVexloDlg::ReleaseAllKeys() {
-    for (const auto& [vk, keyIndex] : m_keyboardKeys)
-        if (CBmpBtn* b = Button(keyIndex)) b->KeyboardPress(false);
+    m_pendingReleases.clear();
+    for (const auto& [physicalKey, held] : m_keyboardKeys)
+        if (CBmpBtn* b = held.pressedButton ? Button(held.keyIndex) : nullptr) b->KeyboardPress(false);
     m_keyboardKeys.clear();
     for (CBmpBtn* b : m_buttons) b->CancelMode();
 }

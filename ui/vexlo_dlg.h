@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "display/lcd_model.h"
 #include "display/tracked_timers.h"
@@ -33,6 +34,7 @@
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
 #include "ui/face_painter.h"
+#include "ui/key_translation.h"
 #include "ui/menu_commands.h"
 #include "ui/options_dlg.h"
 #include "ui/user_prompts.h"
@@ -40,12 +42,15 @@
 class QAction;
 class QMenu;
 class QScreen;
+class QTimer;
 class QWheelEvent;
 
 namespace vexlo {
 
+class CClickPlayer;
 class CScheduleThread;
 class CSettingsStore;
+class IClickBackend;
 class CFaceWidget;
 class CPasteTyper;
 class CViewport;
@@ -81,6 +86,11 @@ public:
     // Qt's own.
     void SetPrompts(IUserPrompts* prompts);
     const KeyMapTable& KeyMap() const { return m_keyMap; }
+    // Puts a PC key map in force at once, saves it with the settings and
+    // renews the keys' tooltips.
+    void SetKeyMap(const KeyMapTable& map);
+    // Keyboard Map... (Options menu).
+    void KeyboardMapCommand();
     // The remembered outer window rectangle in screen pixels.
     QRect WindowRect() const { return m_windowRect; }
     // The calculator is on and no program runs: the file commands work.
@@ -106,6 +116,7 @@ public:
 
     // The PC keyboard: one key-down or key-up, already translated to a
     // virtual-key code. Returns true when the key was consumed.
+    bool HandleKeyMessage(const PcKeyMessage& key);
     bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
 
     // The live link (ui/live_link_server.h) and the app around the window.
@@ -143,6 +154,12 @@ public:
     // whether it is on afterwards: switching on fails without a sound device.
     bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
     bool SetKeyClick(bool on);
+    // The sound device of the click (tests stand in for the desktop's): the
+    // click is switched on again with it when it was last asked for (by the
+    // settings or SetKeyClick), as if the program had started with it.
+    void SetClickBackend(std::shared_ptr<IClickBackend> backend);
+    // The click player while the click is on, else nullptr.
+    CClickPlayer* ClickPlayer() const { return m_clickPlayer.get(); }
     // Whether the click can be switched on at all (a sound device exists);
     // the options dialog greys its click box otherwise.
     bool KeyClickAvailable() const;
@@ -193,6 +210,7 @@ public:
     void KeyActivated(int controlId) override;
     bool InterruptRun() override;
     void KeyHeldChanged(int keyIndex, bool held) override;
+    void KeyClick() override;
 
 signals:
     // Ctrl+C / Ctrl+Insert and Ctrl+V / Shift+Insert: once per keystroke.
@@ -237,6 +255,14 @@ private:
     void ReleaseAllKeys();
     bool FaceEvent(QEvent* event);
     bool KeyEvent(QKeyEvent* event);
+    bool KeyDown(const PcKeyMessage& key);
+    bool KeyUp(const PcKeyMessage& key);
+    bool ReleaseNow(const PcKeyMessage& key);
+    void FlushReleases();
+    int ResolveKey(const PcKeyMessage& key) const;
+    void GiveKeysBackAfterMenu();
+    void UpdateKeyTooltips();
+    void ApplyKeyboardSettings();
     IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
     void SaveOnClose();
 
@@ -250,15 +276,27 @@ private:
     CLcdModel m_lcd;
     WindowSettings m_windowSettings;
     KeyMapTable m_keyMap;   // the active PC key map
+    QString m_keyMapFolder;  // where the key-map file dialogs start
 
     CFaceWidget* m_face = nullptr;
     CViewport* m_viewport = nullptr;
     std::array<CBmpBtn*, kKeyCount> m_buttons{};     // by key index
     std::array<std::atomic<bool>, kKeyCount> m_keyHeld{};
-    // PC keys holding a calculator key down: virtual key -> key index, so a
-    // key comes up with the PC key that pressed it even when Shift was
-    // released first.
-    std::map<int, int> m_keyboardKeys;
+    // PC keys the handler took on key-down and that are still down, by
+    // PcKeyMessage::physicalKey: a key comes up with the calculator key it
+    // pressed even when Shift was released first, and a second key-down of
+    // a key still down is the keyboard's auto-repeat.
+    struct HeldPcKey {
+        int keyIndex;          // the calculator key; -1 for a fixed combination
+        bool pressedButton;    // it holds that key's button down
+    };
+    std::map<uint64_t, HeldPcKey> m_keyboardKeys;
+    // Key-ups waiting to see whether a key-down of the same key with the
+    // same time follows: X11 auto-repeat sends such release/press pairs.
+    std::vector<PcKeyMessage> m_pendingReleases;
+    QTimer* m_releaseTimer = nullptr;
+    uint64_t m_lastReleasedKey = 0;
+    unsigned long m_lastReleaseTime = 0;
 
     std::atomic<bool> m_runInterrupt{false};
     std::atomic<bool> m_closing{false};
@@ -278,6 +316,11 @@ private:
     CPasteTyper* m_pasteTyper = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
+    // The click player lives only while the click is on; its device goes
+    // after it.
+    std::shared_ptr<IClickBackend> m_clickBackend;
+    std::unique_ptr<CClickPlayer> m_clickPlayer;
+    bool m_keyClickWanted = false;   // last asked for, whether or not it worked
 };
 
 }  // namespace vexlo

@@ -142,6 +142,9 @@ void CVexloDlg::BuildMenus() {
             else menu->addAction(m_actions.at(id));
         }
         connect(menu, &QMenu::aboutToShow, this, &CVexloDlg::UpdateMenuStates);
+        // Escape hands the keyboard to the menu bar only after the menu has
+        // gone: look once it has.
+        connect(menu, &QMenu::aboutToHide, this, &CVexloDlg::GiveKeysBackAfterMenu, Qt::QueuedConnection);
     };
     for (const MenuInfo& info : kMainMenus)
         fill(menuBar()->addMenu(QString::fromUtf8(info.title.data(), static_cast<qsizetype>(info.title.size()))),
@@ -176,6 +179,7 @@ void CVexloDlg::InstallWindowCommands() {
         std::lock_guard lock(m_state.m_lock);
         m_state.m_fastExecution = !m_state.m_fastExecution;
     });
+    SetCommandHandler(kCmdKeyboardMap, [this] { KeyboardMapCommand(); });
     SetCommandHandler(kCmdToggleSeparators, [this] {
         if (!IsCommandEnabled(EnableRule::OperableNoEntry)) return;
         std::lock_guard lock(m_state.m_lock);
@@ -198,17 +202,6 @@ QAction* CVexloDlg::Action(int command) const {
 unsigned CVexloDlg::OpenViews() const {
     // No auxiliary view exists yet.
     return 0;
-}
-
-bool CVexloDlg::SetKeyClick(bool on) {
-    // No click player yet: the option is only remembered.
-    m_windowSettings.keyClick = on;
-    return on;
-}
-
-bool CVexloDlg::KeyClickAvailable() const {
-    // No click player yet: nothing stops the option from being set.
-    return true;
 }
 
 bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {

@@ -46,6 +46,7 @@ public:
     void KeyHeldChanged(int keyIndex, bool held) override {
         events.push_back((held ? "down " : "up ") + std::to_string(keyIndex));
     }
+    void KeyClick() override {}
     std::vector<std::string> events;
 };
 

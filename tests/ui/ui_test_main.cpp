@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
     }
+    // Nor do they play the key click on the desktop's sound server: the
+    // click tests stand in for the device themselves.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/vexlo-ui-tests");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 #include "engine/key_tokens.h"
@@ -29,6 +30,51 @@ FileDialogAnswer CFakePrompts::SaveFile(QWidget*, const FileDialogRequest& reque
     return a;
 }
 
+namespace {
+
+// Each voice "plays" for a set time, on the player thread's event loop.
+class CFakeClickOutput final : public IClickOutput {
+public:
+    CFakeClickOutput(std::shared_ptr<FakeSoundLog> log, int clickMs, bool failPlay, std::function<void(int)> finished)
+        : m_log(std::move(log)), m_clickMs(clickMs), m_failPlay(failPlay), m_finished(std::move(finished)) {}
+    ~CFakeClickOutput() override {
+        m_log->playing -= m_playing;
+        ++m_log->closed;
+    }
+    bool Play(int voice) override {
+        if (m_failPlay) return false;
+        const int now = ++m_log->playing;
+        ++m_playing;
+        int most = m_log->mostPlaying;
+        while (now > most && !m_log->mostPlaying.compare_exchange_weak(most, now)) {
+        }
+        if (++m_log->started == 3) m_log->finishedWhenThirdStarted = m_log->finished.load();
+        QTimer::singleShot(m_clickMs, Qt::PreciseTimer, &m_context, [this, voice] {
+            --m_log->playing;
+            --m_playing;
+            ++m_log->finished;
+            m_finished(voice);
+        });
+        return true;
+    }
+
+private:
+    std::shared_ptr<FakeSoundLog> m_log;
+    int m_clickMs;
+    bool m_failPlay;
+    std::function<void(int)> m_finished;
+    int m_playing = 0;
+    QObject m_context;   // the voices' timers go with the device
+};
+
+}  // namespace
+
+std::unique_ptr<IClickOutput> CFakeClickBackend::Open(const WaveSound& sound, std::function<void(int)> finished) {
+    ++log->opened;
+    log->soundMs = sound.DurationMs();
+    return std::make_unique<CFakeClickOutput>(log, m_clickMs, m_failPlay, std::move(finished));
+}
+
 bool CFakePrompts::Question(QWidget*, const QString& text) {
     questions.push_back(text);
     if (questionAnswers.empty()) {
@@ -52,21 +98,30 @@ void CModalWatchdog::Expect(const char* className, std::function<void(QDialog&)>
 
 void CModalWatchdog::Check() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || m_answering) return;
+    if (!modal || modal == m_answering) return;
     auto* expectedDialog = qobject_cast<QDialog*>(modal);
     if (expectedDialog && !m_expected.empty() &&
         m_expected.front().className == modal->metaObject()->className()) {
-        const Expected expected = std::move(m_expected.front());
+        auto expected = std::make_shared<Expected>(std::move(m_expected.front()));
         m_expected.pop_front();
-        // The answer may run an event loop of its own (a click, a wait).
-        m_answering = true;
-        expected.answer(*expectedDialog);
-        m_answering = false;
-        // An answer that left the dialog open closes it as Cancel would.
-        if (expectedDialog->isVisible()) {
-            ADD_FAILURE() << "the answer left \"" << modal->windowTitle().toStdString() << "\" open";
-            expectedDialog->reject();
-        }
+        // The answer runs after this check, from the event loop of the
+        // dialog: it may run event loops of its own (a click, a wait, a
+        // dialog it opens, which this watchdog then watches in turn).
+        QWidget* const outer = m_answering;
+        m_answering = expectedDialog;
+        QPointer<QDialog> dialog = expectedDialog;
+        QMetaObject::invokeMethod(
+            this,
+            [this, expected, dialog, outer] {
+                if (dialog) expected->answer(*dialog);
+                m_answering = outer;
+                // An answer that left the dialog open closes it as Cancel would.
+                if (dialog && dialog->isVisible()) {
+                    ADD_FAILURE() << "the answer left \"" << dialog->windowTitle().toStdString() << "\" open";
+                    dialog->reject();
+                }
+            },
+            Qt::QueuedConnection);
         return;
     }
     ADD_FAILURE() << "unexpected modal dialog: \"" << modal->windowTitle().toStdString() << "\" ("
@@ -98,6 +153,7 @@ CVexloDlg& WindowTest::Open(const QString& startFile) {
     m_store = std::make_unique<CSettingsStore>(SettingsPath().toStdString());
     m_window = std::make_unique<CVexloDlg>(m_timers.get(), m_store.get(), m_docs, startFile);
     m_window->SetPrompts(&m_prompts);
+    m_window->SetClickBackend(m_clickDevice);
     return *m_window;
 }
 
@@ -152,6 +208,31 @@ void WindowTest::SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mod
 void WindowTest::TypeKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     SendKey(QEvent::KeyPress, qtKey, modifiers);
     SendKey(QEvent::KeyRelease, qtKey, modifiers);
+}
+
+void WindowTest::SendSystemKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text,
+                               quint32 scanCode, unsigned long timestamp, bool autoRepeat) {
+    QWidget* target = nullptr;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        target = popup->focusWidget() ? popup->focusWidget() : popup;
+    else
+        target = QApplication::focusWidget();
+    // Off screen the window may not be active: its own focus widget then.
+    if (!target) target = m_window->focusWidget() ? m_window->focusWidget() : m_window.get();
+    if (type == QEvent::KeyPress &&
+        qt_sendShortcutOverrideEvent(target, timestamp, qtKey, modifiers, text, autoRepeat))
+        return;
+    QKeyEvent event(type, qtKey, modifiers, scanCode, 0, 0, text, autoRepeat);
+    event.setTimestamp(timestamp);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(target, &event);
+}
+
+void WindowTest::Activate() {
+    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->Face()->setFocus();
 }
 
 bool WindowTest::WaitFor(const std::function<bool()>& condition, int timeoutMs) {

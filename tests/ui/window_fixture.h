@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "display/schedule_thread.h"
 #include "storage/settings_store.h"
+#include "ui/click_player.h"
 #include "ui/user_prompts.h"
 #include "ui/vexlo_dlg.h"
 
@@ -43,10 +45,40 @@ public:
     std::vector<QString> warnings;
 };
 
+// What the stand-in sound device of the key click saw; any thread.
+struct FakeSoundLog {
+    std::atomic<int> opened{0};
+    std::atomic<int> closed{0};
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    std::atomic<int> playing{0};
+    std::atomic<int> mostPlaying{0};
+    std::atomic<int> finishedWhenThirdStarted{-1};
+    std::atomic<int> soundMs{0};
+};
+
+// A stand-in sound device: each click "plays" for clickMs on the player
+// thread, silently. Without a device the click cannot be switched on; with
+// failPlay every click fails as a broken device does.
+class CFakeClickBackend final : public IClickBackend {
+public:
+    CFakeClickBackend(bool device, int clickMs, bool failPlay = false)
+        : m_device(device), m_clickMs(clickMs), m_failPlay(failPlay) {}
+    bool HasDevice() override { return m_device; }
+    std::unique_ptr<IClickOutput> Open(const WaveSound& sound, std::function<void(int)> finished) override;
+    std::shared_ptr<FakeSoundLog> log = std::make_shared<FakeSoundLog>();
+
+private:
+    bool m_device;
+    int m_clickMs;
+    bool m_failPlay;
+};
+
 // Fails the current test when a modal window shows, and closes it so the
 // test goes on instead of hanging. A test that opens a dialog on purpose
 // says so first with Expect: the next modal dialog of that class is handed
 // to the test's function (which answers it) instead of failing the test.
+// A dialog that the answer itself opens is watched the same way.
 class CModalWatchdog : public QObject {
 public:
     CModalWatchdog();
@@ -62,7 +94,7 @@ private:
     };
     QTimer m_timer;
     std::deque<Expected> m_expected;
-    bool m_answering = false;
+    QWidget* m_answering = nullptr;   // the dialog being answered
 };
 
 class WindowTest : public ::testing::Test {
@@ -91,6 +123,13 @@ protected:
     void SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                  bool autoRepeat = false);
     void TypeKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key event as the window system delivers it: the shortcuts (menu
+    // mnemonics) have their say first, then the open menu or the focused
+    // widget gets it, with the scan code and time stamp an X11 server gives.
+    void SendSystemKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text,
+                       quint32 scanCode, unsigned long timestamp, bool autoRepeat = false);
+    // Makes the main window the active window, as a click on it would.
+    void Activate();
 
     // Processes events until the condition holds (true) or the time is up.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -108,6 +147,8 @@ protected:
     std::unique_ptr<CVexloDlg> m_window;
     CFakePrompts m_prompts;
     DocumentPaths m_docs;   // the guide and the manual the window is given
+    // The windows' sound device: there is one, and it plays nothing.
+    std::shared_ptr<CFakeClickBackend> m_clickDevice = std::make_shared<CFakeClickBackend>(true, 20);
     std::unique_ptr<CModalWatchdog> m_watchdog;
 };
 

@@ -13,26 +13,9 @@ for tool in Xvfb xdotool xclip; do
     command -v "$tool" >/dev/null || { echo "x_clipboard_check: $tool missing, skipped"; exit 77; }
 done
 
-home=$(mktemp -d)
-mkdir -p "$home/run" && chmod 700 "$home/run"
-# The server picks a free display and names it when it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
-xvfb=$!
-appPid=""
-cleanup() {
-    [[ -n $appPid ]] && kill "$appPid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$home"
-}
-trap cleanup EXIT
-for _ in $(seq 1 100); do [[ -s $home/display ]] && break; sleep 0.1; done
-[[ -s $home/display ]] || { echo "x_clipboard_check: Xvfb did not start" >&2; exit 1; }
-display=":$(head -1 "$home/display")"
-export DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/cfg XDG_RUNTIME_DIR=$home/run
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/x_session.sh"
+x_session_start x_clipboard_check
 
-fail() { echo "x_clipboard_check: $*" >&2; exit 1; }
 # Polls a command until its output is the expected text (20 s at most).
 expect_output() {
     local expected=$1 got=""
@@ -44,17 +27,7 @@ expect_output() {
     fail "expected '$expected' from '$*', got '$got'"
 }
 
-"$app" >"$home/app.log" 2>&1 &
-appPid=$!
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --pid "$appPid" 2>/dev/null | head -1)
-    [[ -n $window ]] && break
-    sleep 0.2
-done
-[[ -n $window ]] || { cat "$home/app.log" >&2; fail "no window"; }
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowactivate --sync "$window"
-sleep 0.5
+x_app_start "$app"
 
 # F2 is ON, J is DEC in the factory key map.
 xdotool key --delay 60 F2 j 1 2 3 Return ctrl+c
@@ -68,10 +41,7 @@ expect_output "-45" xclip -o -selection clipboard
 xdotool key --delay 60 ctrl+v Return
 sleep 0.5
 # Ctrl+Q closes the window, which saves the continuous memory.
-xdotool key ctrl+q
-for _ in $(seq 1 100); do kill -0 "$appPid" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$appPid" 2>/dev/null && fail "the window did not close"
-appPid=""
+x_app_quit
 
 report=$("$cli" --memory --json) || fail "vexlo-cli --memory failed"
 grep -q '"x": "-45 d"' <<<"$report" || fail "X is not -45: $report"
