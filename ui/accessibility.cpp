@@ -4,7 +4,9 @@
 #include <QAccessibleWidget>
 
 #include "ui/bmp_btn.h"
+#include "ui/key_names.h"
 #include "ui/key_speech.h"
+#include "ui/vexlo_dlg.h"
 #include "ui/viewport.h"
 
 namespace vexlo {
@@ -39,7 +41,16 @@ public:
     void doAction(const QString& action) override {
         if (action == pressAction()) Key()->AccessiblePress();
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    // The PC keys that press it, as the key map has them now.
+    QStringList keyBindingsForAction(const QString& action) const override {
+        QStringList keys;
+        const auto* window = qobject_cast<const CVexloDlg*>(Key()->window());
+        if (action != pressAction() || !window) return keys;
+        for (const KeyMapEntry& entry : window->KeyMap())
+            if (entry.keyIndex == Key()->Face().keyIndex && entry.flags != 0)
+                keys << KeystrokeName(entry.flags, entry.key);
+        return keys;
+    }
 };
 
 // The LCD: a text that reads the display's value.

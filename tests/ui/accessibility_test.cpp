@@ -102,6 +102,11 @@ TEST_F(AccessibilityTest, TheKeysAreNamedPushButtonsWithTheirShiftedFunctions) {
 
 TEST_F(AccessibilityTest, ThePressActionPressesTheKey) {
     Open();
+    // It names the PC keys that press the key too.
+    EXPECT_EQ(Of(Key(kKeyOn))->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              QStringList{QStringLiteral("F2")});
+    EXPECT_EQ(Of(Key(kKey7))->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()).size(),
+              2);
     for (int k : {kKeyOn, kKeyDec, kKey1, kKey2, kKey3}) {
         Of(Key(k))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_FALSE(Key(k)->IsPressed());   // down and up again, as a click
