@@ -30,6 +30,7 @@ struct RegisterTextFormat {
     char separatorChar = ',';
 
     static RegisterTextFormat Of(const CalcState& s);
+    bool operator==(const RegisterTextFormat&) const = default;
 };
 
 // The text of value v shown in number mode `mode` (1 BIN, 2 OCT, 3 DEC,

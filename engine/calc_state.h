@@ -250,7 +250,11 @@ public:
     void EnterExponent();
     void ChangeSign();
     void Backspace();
+    // The number the entry text spells; ends the entry.
     double EntryValue();
+    // The same number, leaving the entry as it is (what the stack view
+    // shows for X while a float is being keyed).
+    double EntryNumber() const;
     std::string EntryDisplayText() const;
     // FLOAT n: leave exponent entry without ending the number.
     void DropExponentEntry();

@@ -233,6 +233,12 @@ void CalcState::Backspace() {
 }
 
 double CalcState::EntryValue() {
+    const double value = EntryNumber();
+    m_entry.Reset();
+    return value;
+}
+
+double CalcState::EntryNumber() const {
     std::string t;
     for (char c : m_entry.m_text) {
         if (c == m_separatorChar) continue;
@@ -257,7 +263,6 @@ double CalcState::EntryValue() {
         const char* e = t.data() + t.size();
         std::from_chars(b, e, mantissa);
     }
-    m_entry.Reset();
     if (exponent == 0) return mantissa;
     // Read mantissa and exponent together so the decimal is rounded once.
     std::string full = t + "e" + std::to_string(exponent);

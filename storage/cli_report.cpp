@@ -9,6 +9,7 @@
 
 #include "display/display_text.h"
 #include "display/register_text.h"
+#include "display/stack_snapshot.h"
 #include "engine/calc_state.h"
 #include "engine/instruction_table.h"
 #include "engine/key_tokens.h"
@@ -47,13 +48,6 @@ std::string Word(uint64_t v) {
 }
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
-
-// The stack view's text of I: the 68-bit counter in an integer mode, the
-// float or mantissa text of its value otherwise.
-std::string IndexViewText(const CalcState& s) {
-    if (s.IsIntegerMode()) return s.IndexText();
-    return RegisterText(s, s.m_index.m_value, s.m_mode, s.m_complement);
-}
 
 // A small writer for the report: members in the order they are added, two
 // blanks of indentation per level.
@@ -160,18 +154,24 @@ std::string JsonReport(const CalcState& s, const CLcdModel::Snapshot& snapshot) 
     root.Number("floatDigits", s.m_floatDigits);
     root.Flag("floatSci", s.m_floatSci);
 
-    const std::pair<const char*, uint64_t> stack[] = {
-        {"x", s.m_stack[0].m_value}, {"y", s.m_stack[1].m_value}, {"z", s.m_stack[2].m_value},
-        {"t", s.m_stack[3].m_value}, {"lastX", s.m_lastX.m_value},
+    // The texts as the stack view shows them (a float being keyed is X
+    // already); the words as the registers hold them.
+    const StackSnapshot view = TakeStackSnapshot(s);
+    const std::pair<const char*, uint64_t> texts[] = {
+        {"x", view.x}, {"y", view.y}, {"z", view.z}, {"t", view.t}, {"lastX", view.lastX},
     };
-    for (const auto& [name, value] : stack) root.String(name, RegisterText(s, value, s.m_mode, s.m_complement));
-    for (const auto& [name, value] : stack) root.String(std::string(name) + "Word", Word(value));
+    for (const auto& [name, value] : texts) root.String(name, StackValueText(view, value));
+    const std::pair<const char*, uint64_t> words[] = {
+        {"xWord", s.m_stack[0].m_value}, {"yWord", s.m_stack[1].m_value}, {"zWord", s.m_stack[2].m_value},
+        {"tWord", s.m_stack[3].m_value}, {"lastXWord", s.m_lastX.m_value},
+    };
+    for (const auto& [name, value] : words) root.String(name, Word(value));
 
-    root.String("i", IndexViewText(s));
+    root.String("i", StackIndexText(s, view));
     root.String("iWord", Word(s.m_index.m_value));
     root.Number("iExtension", s.m_index.m_extension);
-    root.String("mem", CDisplayText::MemText(s));
-    root.String("status", CDisplayText::StatusText(s));
+    root.String("mem", view.mem);
+    root.String("status", view.status);
     root.Number("registerCount", s.m_registerCount);
 
     JsonObject registers(1);

@@ -15,7 +15,9 @@
 #include "display/schedule_thread.h"
 #include "storage/calc_session.h"
 #include "storage/settings_store.h"
+#include "storage/view_placement.h"
 #include "ui/accessibility.h"
+#include "ui/aux_views.h"
 #include "ui/click_player.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
@@ -144,6 +146,9 @@ CVexloDlg::~CVexloDlg() {
         if (m_state.WaitForRunEnd(kRunEndWaitMs)) break;
     // No timer callback may reach the LCD model once it is gone.
     if (m_timers) m_timers->Stop();
+    // Nothing asks the views for refreshes any more: they close, each
+    // saving its placement while the face they are placed against exists.
+    m_views.reset();
     // The face, the LCD and the keys go while the state they show is
     // still here.
     delete takeCentralWidget();
@@ -305,7 +310,11 @@ void CVexloDlg::ReleaseAllKeys() {
 // ----------------------------------------------------------------- close
 
 void CVexloDlg::closeEvent(QCloseEvent* event) {
-    if (!m_closed) SaveOnClose();
+    if (!m_closed) {
+        SaveOnClose();
+        // The views go with the window, each saving its placement.
+        if (m_views) m_views->CloseAll();
+    }
     event->accept();
 }
 
@@ -314,7 +323,7 @@ void CVexloDlg::FillWindowSettings() {
     m_windowSettings.placement = vexlo::WindowRect{m_windowRect.left(), m_windowRect.top(), m_windowRect.right() + 1,
                                             m_windowRect.bottom() + 1};
     m_windowSettings.windowEnd = DisplayWindowEnd();
-    m_windowSettings.viewsOpen = 0;
+    m_windowSettings.viewsOpen = ViewsOpenBits(OpenViews());
     m_windowSettings.zoomPercent = m_zoomChoice;
 }
 

@@ -47,6 +47,7 @@ class QWheelEvent;
 
 namespace vexlo {
 
+class CAuxViews;
 class CClickPlayer;
 class CScheduleThread;
 class CSettingsStore;
@@ -148,8 +149,17 @@ public:
     // The enabled and checked states of every command, as the menus show
     // them when they open.
     void UpdateMenuStates();
-    // The auxiliary views that are open (ViewMask bits).
+    // The auxiliary views (ui/aux_views.h). OpenViews: the ViewMask bits of
+    // the open ones. ShowView: "View Stack..." and its siblings, for one
+    // ViewMask bit. RefreshAllViews: every open view up to date at once;
+    // force rewrites every field (the float display option changed, for
+    // instance). MoveMainWindow: moves the main window, keeping its size,
+    // without dragging the views along.
     unsigned OpenViews() const;
+    void ShowView(unsigned view);
+    void RefreshAllViews(bool force);
+    void MoveMainWindow(const QPoint& topLeft);
+    CAuxViews& Views() { return *m_views; }
     // The key click option ("KeyClick"). SetKeyClick switches it and returns
     // whether it is on afterwards: switching on fails without a sound device.
     bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
@@ -236,6 +246,7 @@ private:
     bool ZoomKey(QKeyEvent* event);
     bool MenuKey(QKeyEvent* event);
     bool ZoomWheel(QWheelEvent* event);
+    void InstallViewCommands();
     void InstallClipboardCommands();
     void InstallOptionCommands();
     bool IsCommandEnabled(EnableRule rule) const;
@@ -321,6 +332,7 @@ private:
     std::shared_ptr<IClickBackend> m_clickBackend;
     std::unique_ptr<CClickPlayer> m_clickPlayer;
     bool m_keyClickWanted = false;   // last asked for, whether or not it worked
+    std::unique_ptr<CAuxViews> m_views;
 };
 
 }  // namespace vexlo

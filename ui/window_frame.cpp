@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include "ui/about_dlg.h"
+#include "ui/aux_views.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
 #include "ui/help_commands.h"
@@ -73,7 +74,12 @@ void CVexloDlg::PlaceWindow() {
 
 void CVexloDlg::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (isVisible() && !isMinimized()) m_windowRect = frameGeometry();
+    if (!isVisible() || isMinimized()) return;
+    // "Move auxiliary views with main window": the views follow by the
+    // distance the window moved since its rectangle was last taken.
+    const QPoint before = m_windowRect.topLeft();
+    m_windowRect = frameGeometry();
+    if (m_state.m_glueViews && m_views) m_views->MoveBy(m_windowRect.topLeft() - before);
 }
 
 void CVexloDlg::ApplyMenu(bool hidden) {
@@ -156,6 +162,7 @@ void CVexloDlg::BuildMenus() {
     fill(m_contextMenu, kContextMenu);
 
     InstallWindowCommands();
+    InstallViewCommands();
     InstallZoomCommands();
 }
 
@@ -197,11 +204,6 @@ void CVexloDlg::SetCommandHandler(int command, std::function<void()> handler) {
 QAction* CVexloDlg::Action(int command) const {
     auto it = m_actions.find(command);
     return it == m_actions.end() ? nullptr : it->second;
-}
-
-unsigned CVexloDlg::OpenViews() const {
-    // No auxiliary view exists yet.
-    return 0;
 }
 
 bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {

@@ -1,17 +1,17 @@
 #include "ui/window_placement.h"
 
+#include <vector>
+
 #include "ui/face_zoom.h"
 
 namespace vexlo {
 
 bool IsCaptionOnScreen(const QRect& windowRect, int frameWidth, int captionHeight,
                        const QList<QRect>& workAreas) {
-    const QRect caption(QPoint(windowRect.left() + frameWidth, windowRect.top()),
-                        QPoint(windowRect.right() - frameWidth, windowRect.top() + captionHeight - 1));
-    if (caption.isEmpty()) return false;
-    for (const QRect& area : workAreas)
-        if (area.intersects(caption)) return true;
-    return false;
+    std::vector<PlaceRect> areas;
+    areas.reserve(static_cast<std::size_t>(workAreas.size()));
+    for (const QRect& area : workAreas) areas.push_back(ToPlaceRect(area));
+    return IsCaptionOnScreen(ToPlaceRect(windowRect), frameWidth, captionHeight, areas);
 }
 
 QPoint CentredOrigin(const QRect& screen, const QSize& face) {

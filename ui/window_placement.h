@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "storage/view_placement.h"
+
 namespace vexlo {
 
 // The caption strip of an outer window rectangle is the band from
@@ -16,6 +18,10 @@ namespace vexlo {
 // at least one screen.
 bool IsCaptionOnScreen(const QRect& windowRect, int frameWidth, int captionHeight,
                        const QList<QRect>& workAreas);
+
+// The same rectangle in the window-free form of storage/view_placement.h.
+inline PlaceRect ToPlaceRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+inline QRect ToQRect(const PlaceRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 // A window of the face's size centred on a screen: the left edge at half
 // the screen's width less half the face's width, the top likewise, each

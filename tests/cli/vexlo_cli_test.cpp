@@ -193,6 +193,22 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(r.out, std::string("vexlo-cli ") + VEXLO_VERSION + "\n");
 }
 
+TEST_F(CliTest, TheReportShowsAFloatBeingKeyedAsTheStackViewDoes) {
+    // FLOAT 2, then 1.5 typed but not entered: x is the number typed (as
+    // it will be once entered), while the register still holds 0.
+    CliResult typing = Run({"--json", "f", "RCL", "2", "1", ".", "5"});
+    CliResult entered = Run({"--json", "f", "RCL", "2", "1", ".", "5", "ENTER"});
+    ASSERT_EQ(typing.exitCode, 0) << typing.err;
+    ASSERT_EQ(entered.exitCode, 0) << entered.err;
+    const std::string field = "\"y\": ";
+    const std::size_t at = entered.out.find(field);
+    ASSERT_NE(at, std::string::npos) << entered.out;
+    const std::string value = entered.out.substr(at + field.size(), entered.out.find('\n', at) - at - field.size());
+    EXPECT_NE(value, "\"0\",");
+    EXPECT_NE(typing.out.find("\"x\": " + value), std::string::npos) << typing.out;
+    EXPECT_NE(typing.out.find(Member("xWord", "\"0x0000000000000000\"")), std::string::npos) << typing.out;
+}
+
 // ------------------------------------------------------------------ paste
 
 TEST_F(CliKeysTest, PasteStoresAReadingOfTheTextBeforeTheKeys) {

@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     // Off screen unless the caller chose a platform, on a screen of 1920 x
-    // 1200 (the off-screen platform's own is 800 x 600), room for the zoom,
-    // with a small screen to its right where the zoom is capped and one of
-    // pixel ratio 2 beyond.
+    // 1200 (the off-screen platform's own is 800 x 600), room for the zoom.
+    // Far to its right (not touching it, so that its edges stay edges) a
+    // small screen where the zoom is capped and one of pixel ratio 2.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen") {
         QFile screens(config.filePath(QStringLiteral("screens.json")));
@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
             screens.write(R"({"screens": [)"
                           R"({"name": "1-main", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
                           R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},)"
-                          R"( {"name": "2-small", "x": 1920, "y": 0, "width": 1024, "height": 700,)"
+                          R"( {"name": "2-small", "x": 4000, "y": 0, "width": 1024, "height": 700,)"
                           R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},)"
-                          R"( {"name": "3-hidpi", "x": 2944, "y": 0, "width": 1280, "height": 800,)"
+                          R"( {"name": "3-hidpi", "x": 6000, "y": 0, "width": 1280, "height": 800,)"
                           R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}]})");
             screens.close();
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());

@@ -183,9 +183,9 @@ TEST_F(ZoomTest, TheZoomIsRememberedAndCappedByTheScreen) {
     CloseWindow();
 
     // On the small screen (1024 x 700) 250 % does not fit: 175 % does.
-    StorePlacement(QRect(1950, 10, 563, 400));
+    StorePlacement(QRect(4030, 10, 563, 400));
     Reopen();
-    QScreen* small = QGuiApplication::screenAt(QPoint(1950, 10));
+    QScreen* small = QGuiApplication::screenAt(QPoint(4030, 10));
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(Win().MaxZoomPercent(), 175);
     EXPECT_EQ(Win().ZoomPercent(), 175);
@@ -202,9 +202,9 @@ TEST_F(ZoomTest, MovedToASmallerScreenTheZoomShrinksToFit) {
     Win().SetZoom(250);
     ASSERT_EQ(Win().ZoomPercent(), 250);
     // Onto the small screen (1024 x 700): 175 % is the most that fits.
-    Win().move(1930, 5);
+    Win().move(4010, 5);
     ASSERT_TRUE(WaitFor([&] { return Win().ZoomPercent() == 175; }, 3000)) << Win().ZoomPercent();
-    QScreen* small = QGuiApplication::screenAt(QPoint(1930, 5));
+    QScreen* small = QGuiApplication::screenAt(QPoint(4010, 5));
     ASSERT_NE(small, nullptr);
     EXPECT_TRUE(small->availableGeometry().contains(Win().frameGeometry()));
     // Back on the large screen it stays as it is until zoomed again.
@@ -252,7 +252,7 @@ TEST_F(ZoomTest, TheZoomedFaceIsDrawnAfreshAtEveryStepAndPixelRatio) {
         QPoint place;   // on the screen of pixel ratio 1, or of ratio 2
         int ratio;
     };
-    const Case cases[] = {{150, {40, 30}, 1}, {300, {40, 30}, 1}, {150, {3000, 10}, 2}, {200, {3000, 10}, 2}};
+    const Case cases[] = {{150, {40, 30}, 1}, {300, {40, 30}, 1}, {150, {6050, 10}, 2}, {200, {6050, 10}, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.percent << "% at pixel ratio " << c.ratio);
         if (m_window) CloseWindow();   // it saves its own placement

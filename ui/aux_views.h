@@ -1,0 +1,120 @@
+// CAuxViews: the main window's three auxiliary views (stack, registers,
+// program) and everything about them that is not their content: opening
+// and closing, where they are placed and what they remember of it, moving
+// with the main window, tiling, the focus commands, reopening at start, and
+// the refresh requests of the engine.
+//
+// The refresh seam. The engine asks for view refreshes through
+// ICalcHost::RefreshViews, on the GUI thread, the timer thread or the
+// program runner's thread, after every change a view might show.
+// RequestRefresh takes those requests on any thread and never blocks: it
+// only records which views asked (an atomic mask) and, when nothing was
+// pending, queues one refresh on the GUI thread. Requests that arrive before
+// that refresh runs are folded into it. The views then compare the state
+// with what they show and rewrite only what changed. While a program runs,
+// refreshes are held to one per kRunRefreshMs, so a program at full speed
+// never pays for a repaint per line; the last one comes at most that long
+// after the run stops.
+//
+// Everything else here runs on the GUI thread.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+
+#include "storage/view_placement.h"
+
+namespace vexlo {
+
+class CAuxView;
+class CProgramView;
+class CRegisterView;
+class CSettingsStore;
+class CVexloDlg;
+class CVisibleStack;
+
+// The distance of a view's default place from the main window.
+constexpr int kViewGap = 10;
+// While a program runs, the views refresh at most this often.
+constexpr int kRunRefreshMs = 100;
+
+class CAuxViews : public QObject {
+    Q_OBJECT
+public:
+    // store may be null: placements are then neither read nor written.
+    CAuxViews(CVexloDlg& owner, CSettingsStore* store);
+    ~CAuxViews() override;   // closes the open views, each saving its placement
+
+    // ViewMask bits of the open views.
+    unsigned OpenViews() const;
+    // "View Stack...", "View Registers...", "View Program...": opens the view
+    // (a ViewMask bit) unless it is open, and leaves the keyboard focus with
+    // the main window.
+    void Show(unsigned view);
+    // Opens the views of a "Views Open" value: stack, program, registers, in
+    // that order. Waits until the main window is on the screen, so that the
+    // places are taken relative to where it really is.
+    void RestoreAtStart(uint32_t viewsOpen);
+    // Closes every open view; each saves its placement.
+    void CloseAll();
+    // "Focus on Stack/Registers/Program": the view takes the keyboard focus
+    // if it is open.
+    void Focus(unsigned view);
+    // "Tile Views".
+    void Tile();
+    // The main window moved by delta while "Move auxiliary views with main
+    // window" is on: the open views follow.
+    void MoveBy(const QPoint& delta);
+
+    // Any thread; never blocks. See the file comment. selectLine: the
+    // program pointer was moved.
+    void RequestRefresh(unsigned views, bool selectLine);
+    // Brings every open view up to date now; force rewrites every field
+    // (a changed float display option, for instance). GUI thread.
+    void RefreshAll(bool force);
+
+    CVisibleStack* StackView() const;
+    CRegisterView* RegisterView() const;
+    CProgramView* ProgramView() const;
+
+    // Called by a view whose window is closing: saves its placement and
+    // forgets it.
+    void ViewClosing(CAuxView& view);
+
+private:
+    class CTileTarget;
+
+    CAuxView* View(unsigned view) const;
+    CAuxView* Create(unsigned view);
+    QRect DefaultPlace(const CAuxView& view, const QMargins& frame) const;
+    void RestorePlacement(CAuxView& view);
+    void SavePlacement(CAuxView& view);
+    QMargins FrameEstimate(const CAuxView& view) const;
+    QList<QRect> WorkAreas() const;
+    bool IsReachable(const QRect& outer, const QMargins& frame) const;
+    void PlaceView(CAuxView& view, const QRect& outer);
+    void Flush();
+    void RestoreWhenShown();
+
+    CVexloDlg& m_owner;
+    CSettingsStore* m_store;
+    QPointer<CVisibleStack> m_stack;
+    QPointer<CRegisterView> m_registers;
+    QPointer<CProgramView> m_program;
+
+    std::atomic<unsigned> m_openMask{0};       // which views take refreshes
+    std::atomic<unsigned> m_pending{0};        // views asking for a refresh
+    std::atomic<bool> m_selectLine{false};     // the program pointer moved meanwhile
+    QElapsedTimer m_sinceRefresh;
+    QTimer m_runRefresh;                       // the held-back refresh during a run
+    unsigned m_restoreMask = 0;                // views still to reopen at start
+    int m_restorePolls = 0;
+};
+
+}  // namespace vexlo
