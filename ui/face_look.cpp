@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "ui/aux_views.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
 #include "ui/key_layout.h"
@@ -59,24 +60,33 @@ void CVexloDlg::RefreshLook() {
 
 void CVexloDlg::ApplyLook(const FaceLook& look) {
     if (look == m_look) return;
-    const bool resized = look.zoomPercent != m_look.zoomPercent;
+    const int zoomBefore = m_look.zoomPercent;
+    const QPoint clientBefore = m_face->mapToGlobal(QPoint(0, 0));
     m_look = look;
     m_face->SetLook(look);
     m_viewport->SetLook(look);
     for (CBmpBtn* b : m_buttons) b->SetLook(look);
-    if (!resized) return;
+    if (look.zoomPercent == zoomBefore) return;
     FitToFace(!menuBar()->isHidden());
     if (!isVisible()) return;
+    KeepOnScreen();
+    // Views that move with the main window keep their places beside it.
+    if (m_views && m_state.m_glueViews) m_views->FollowZoom(zoomBefore, clientBefore);
+}
+
+void CVexloDlg::KeepOnScreen() {
     // A larger window stays inside the available area of its screen: it
     // moves left and up as far as it has to.
     QScreen* screen = WindowScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    QRect frame = frameGeometry();
+    const QRect frame = frameGeometry();
     const QPoint topLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
                          std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    if (topLeft != frame.topLeft()) move(topLeft);
+    // Taken as the window's place before it moves, so that the views do not
+    // follow this move as well.
     m_windowRect = QRect(topLeft, frame.size());
+    if (topLeft != frame.topLeft()) move(topLeft);
 }
 
 void CVexloDlg::InstallZoomCommands() {

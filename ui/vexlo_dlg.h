@@ -242,6 +242,7 @@ private:
     void InstallZoomCommands();
     void ApplyLook(const FaceLook& look);
     QScreen* WindowScreen() const;
+    void KeepOnScreen();
     void RefreshLook();
     bool ZoomKey(QKeyEvent* event);
     bool MenuKey(QKeyEvent* event);

@@ -17,13 +17,16 @@
 
 #include "display/display_text.h"
 #include "storage/ini_file.h"
+#include "ui/aux_views.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
 #include "ui/key_layout.h"
 #include "ui/lcd_glyphs.h"
 #include "ui/lcd_painter.h"
+#include "ui/register_view.h"
 #include "ui/viewport.h"
+#include "ui/visible_stack.h"
 #include "ui/window_placement.h"
 #include "window_fixture.h"
 
@@ -213,6 +216,51 @@ TEST_F(ZoomTest, MovedToASmallerScreenTheZoomShrinksToFit) {
     EXPECT_EQ(Win().ZoomPercent(), 175);
     Win().RunCommand(kCmdZoomIn);
     EXPECT_EQ(Win().ZoomPercent(), 200);
+}
+
+TEST_F(ZoomTest, ViewsKeepTheirPlacesBesideTheCalculatorAtEveryZoom) {
+    Open();
+    Win().move(100, 300);
+    ASSERT_TRUE(WaitFor([&] { return Win().pos() == QPoint(100, 300); }));
+    Win().SetZoom(200);
+    auto main = [&] { return Win().frameGeometry(); };
+    // Opened at 200 %: 10 pixels right of the calculator, and 10 above it.
+    Win().RunCommand(kCmdViewRegisters);
+    Win().RunCommand(kCmdViewStack);
+    CRegisterView* registers = Win().Views().RegisterView();
+    CVisibleStack* stack = Win().Views().StackView();
+    ASSERT_NE(registers, nullptr);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(registers->frameGeometry().left(), main().right() + 1 + 10);
+    EXPECT_EQ(stack->frameGeometry().bottom(), main().top() - 1 - 10);
+
+    // Zooming moves the views that move with the main window along.
+    Win().SetZoom(150);
+    EXPECT_EQ(registers->frameGeometry().left(), main().right() + 1 + 10);
+    EXPECT_EQ(registers->frameGeometry().top(), main().top());
+    EXPECT_EQ(stack->frameGeometry().bottom(), main().top() - 1 - 10);
+    EXPECT_EQ(stack->frameGeometry().left(), main().left());
+
+    // Closed at 150 % and opened at 100 %: still beside it. A place over
+    // the face moves with the face.
+    registers->move(Win().Face()->mapToGlobal(QPoint(ZoomedLength(200, 150), 30)));
+    registers->close();
+    stack->close();
+    Win().SetZoom(100);
+    Win().RunCommand(kCmdViewStack);
+    stack = Win().Views().StackView();
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->frameGeometry().bottom(), main().top() - 1 - 10);
+    Win().RunCommand(kCmdViewRegisters);
+    registers = Win().Views().RegisterView();
+    ASSERT_NE(registers, nullptr);
+    EXPECT_EQ(registers->pos(), Win().Face()->mapToGlobal(QPoint(200, 20)));
+
+    // Without "Move auxiliary views with main window" they stay put.
+    State().m_glueViews = false;
+    const QPoint before = stack->pos();
+    Win().SetZoom(175);
+    EXPECT_EQ(stack->pos(), before);
 }
 
 TEST_F(ZoomTest, AGrowingWindowStaysOnItsScreen) {
