@@ -210,6 +210,22 @@ void PaintBezel(QPainter& p) {
                 small);
 }
 
+// The chevron on the mark's tile: a "V" made of two bars, the right one
+// shorter, an RPN stack arrow.
+QPainterPath MarkChevron(const QRectF& tile) {
+    QPainterPath v;
+    const double cx = tile.center().x(), top = tile.top() + 9, bottom = tile.bottom() - 9;
+    v.moveTo(cx - 12, top);
+    v.lineTo(cx - 6.5, top);
+    v.lineTo(cx, bottom - 9);
+    v.lineTo(cx + 6.5, top);
+    v.lineTo(cx + 12, top);
+    v.lineTo(cx + 2.8, bottom);
+    v.lineTo(cx - 2.8, bottom);
+    v.closeSubpath();
+    return v;
+}
+
 // The mark on the left of the panel: a gold rounded tile with a chevron.
 void PaintMark(QPainter& p) {
     const QRectF tile(26, 39, 40, 40);
@@ -225,17 +241,7 @@ void PaintMark(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(tile.adjusted(0.6, 0.6, -0.6, -0.6), 7.5, 7.5);
 
-    // A "V" made of two bars, the right one shorter: an RPN stack arrow.
-    QPainterPath v;
-    const double cx = tile.center().x(), top = tile.top() + 9, bottom = tile.bottom() - 9;
-    v.moveTo(cx - 12, top);
-    v.lineTo(cx - 6.5, top);
-    v.lineTo(cx, bottom - 9);
-    v.lineTo(cx + 6.5, top);
-    v.lineTo(cx + 12, top);
-    v.lineTo(cx + 2.8, bottom);
-    v.lineTo(cx - 2.8, bottom);
-    v.closeSubpath();
+    const QPainterPath v = MarkChevron(tile);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x1e, 0x17, 0x0c));
     p.drawPath(v);
@@ -323,16 +329,7 @@ void PaintHighContrastFace(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(kHighF);
     p.drawRoundedRect(tile, 8, 8);
-    QPainterPath v;
-    const double cx = tile.center().x(), top = tile.top() + 9, bottom = tile.bottom() - 9;
-    v.moveTo(cx - 12, top);
-    v.lineTo(cx - 6.5, top);
-    v.lineTo(cx, bottom - 9);
-    v.lineTo(cx + 6.5, top);
-    v.lineTo(cx + 12, top);
-    v.lineTo(cx + 2.8, bottom);
-    v.lineTo(cx - 2.8, bottom);
-    v.closeSubpath();
+    const QPainterPath v = MarkChevron(tile);
     p.setBrush(kHighBackground);
     p.drawPath(v);
 

@@ -28,6 +28,7 @@
 #include "ui/viewport.h"
 #include "ui/visible_stack.h"
 #include "ui/window_placement.h"
+#include "lcd_probes.h"
 #include "window_fixture.h"
 
 namespace vexlo::testing {
@@ -274,26 +275,6 @@ TEST_F(ZoomTest, AGrowingWindowStaysOnItsScreen) {
     EXPECT_EQ(Win().WindowRect(), Win().frameGeometry());
 }
 
-// The glass at a zoom: every segment the glyph table lights is dark in the
-// middle of its bar, every other one shows the glass. The face's picture is
-// in device pixels: face pixels times the zoom and the pixel ratio.
-void ExpectZoomedCells(const QImage& face, const std::string& text, int percent) {
-    const double z = percent / 100.0 * face.devicePixelRatio();
-    const CDisplayText::Cells cells = CDisplayText::SplitCells(text);
-    for (int cell = 0; cell < kDisplayCells; ++cell) {
-        const uint16_t mask = PieceSegments(cells.pieces[cell]);
-        for (int seg = 0; seg < kSegmentCount; ++seg) {
-            bool lit = mask & (1u << seg);
-            if (seg == kSegPoint) lit = lit || (mask & (1u << kSegComma));
-            const QPointF lcd = QPointF(kCellLefts[cell], kCellTop) + SegmentProbe(seg);
-            const QPoint at((kLcdLeft + lcd.x()) * z, (kLcdTop + lcd.y()) * z);
-            const int grey = qGray(face.pixel(at));
-            if (lit) EXPECT_LT(grey, 110) << percent << "% cell " << cell << " segment " << seg;
-            else EXPECT_GT(grey, 150) << percent << "% cell " << cell << " segment " << seg;
-        }
-    }
-}
-
 TEST_F(ZoomTest, TheZoomedFaceIsDrawnAfreshAtEveryStepAndPixelRatio) {
     struct Case {
         int percent;
@@ -315,7 +296,7 @@ TEST_F(ZoomTest, TheZoomedFaceIsDrawnAfreshAtEveryStepAndPixelRatio) {
         const double z = c.percent / 100.0 * c.ratio;
         ASSERT_EQ(face.size(), QSize(ZoomedLength(kFaceWidth, c.percent), ZoomedLength(kFaceHeight, c.percent)) *
                                    c.ratio);
-        ExpectZoomedCells(face, Lcd(), c.percent);
+        ExpectCells(face, Lcd(), QPointF(kLcdLeft, kLcdTop), z);
         // Drawn at the device's size, not scaled up: the edge of the middle
         // bar of the 8 in cell 8 goes from ink to glass within two device
         // pixels, however large the picture.
@@ -435,7 +416,7 @@ TEST_F(ZoomTest, TheHighContrastFaceFollowsThePalette) {
     // key blue.
     EXPECT_EQ(face.pixelColor(QPoint(300 * z, 100 * z)), face_colours::kHighBackground);
     EXPECT_EQ(face.pixelColor(QPoint((kLcdLeft + 3) * z, (kLcdTop + 40) * z)), QColor(Qt::white));
-    ExpectZoomedCells(face, Lcd(), 150);
+    ExpectCells(face, Lcd(), QPointF(kLcdLeft, kLcdTop), z);
     const KeyFace* f = KeyFaceOfIndex(kKeyPrefixF);
     EXPECT_EQ(face.pixelColor(QPoint((f->left + 19) * z, (f->top + 6) * z)), face_colours::kHighF);
     // A square cap fills its corner; the round-ended g cap leaves it black.
