@@ -227,9 +227,17 @@ QPainterPath MarkChevron(const QRectF& tile) {
 }
 
 // The mark on the left of the panel: a gold rounded tile with a chevron.
-void PaintMark(QPainter& p) {
+void PaintMark(QPainter& p, bool highContrast) {
     const QRectF tile(26, 39, 40, 40);
     p.setPen(Qt::NoPen);
+    if (highContrast) {
+        // A plain gold tile with a black chevron.
+        p.setBrush(face_colours::kHighF);
+        p.drawRoundedRect(tile, 8, 8);
+        p.setBrush(face_colours::kHighBackground);
+        p.drawPath(MarkChevron(tile));
+        return;
+    }
     p.setBrush(QColor(0, 0, 0, 70));
     p.drawRoundedRect(tile.translated(0, 1.2), 8, 8);
     QLinearGradient g(tile.topLeft(), tile.bottomRight());
@@ -241,13 +249,12 @@ void PaintMark(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(tile.adjusted(0.6, 0.6, -0.6, -0.6), 7.5, 7.5);
 
-    const QPainterPath v = MarkChevron(tile);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x1e, 0x17, 0x0c));
-    p.drawPath(v);
+    p.drawPath(MarkChevron(tile));
 }
 
-void PaintNamePlate(QPainter& p) {
+void PaintNamePlate(QPainter& p, bool highContrast) {
     const double left = kBezelRect.right() + 18;
     const double right = kPlate.right() - 18;
     const double centre = (left + right) / 2;
@@ -257,16 +264,18 @@ void PaintNamePlate(QPainter& p) {
     name.setItalic(true);
     const QString text = QStringLiteral("Vexlo");
     // Stamped into the metal: a light edge below, the dark letters above.
-    p.setPen(QColor(255, 255, 255, 150));
-    DrawCentred(p, text, QPointF(centre, 55.8), name);
-    p.setPen(QColor(0x1c, 0x1d, 0x21));
+    if (!highContrast) {
+        p.setPen(QColor(255, 255, 255, 150));
+        DrawCentred(p, text, QPointF(centre, 55.8), name);
+    }
+    p.setPen(highContrast ? face_colours::kHighLine : QColor(0x1c, 0x1d, 0x21));
     DrawCentred(p, text, QPointF(centre, 54.8), name);
 
     // A gold rule and the subtitle.
-    p.fillRect(QRectF(left + 14, 74, right - left - 28, 1.4), kGoldRule);
+    p.fillRect(QRectF(left + 14, 74, right - left - 28, 1.4), highContrast ? face_colours::kHighF : kGoldRule);
     QFont sub = LegendFont(7.2, true, false);
     sub.setLetterSpacing(QFont::AbsoluteSpacing, 1.9);
-    p.setPen(kEngrave);
+    p.setPen(highContrast ? face_colours::kHighLine : kEngrave);
     DrawCentred(p, QStringLiteral("PROGRAMMER  RPN"), QPointF(centre, 84), sub);
 }
 
@@ -306,8 +315,7 @@ void PaintPrintedLegends(QPainter& p, bool highContrast) {
     }
 }
 
-// The high-contrast face: black, a white rim, the LCD framed in white, the
-// f legends in gold.
+// The high-contrast case: black, a white rim, the LCD framed in white.
 void PaintHighContrastFace(QPainter& p) {
     using namespace face_colours;
     p.fillRect(QRectF(0, 0, kFaceWidth, kFaceHeight), kHighBackground);
@@ -323,28 +331,6 @@ void PaintHighContrastFace(QPainter& p) {
     p.setPen(kHighLine);
     DrawCentred(p, QStringLiteral("CONTINUOUS MEMORY"), QPointF(kBezelRect.center().x(), kBezelRect.bottom() - 5.5),
                 small);
-
-    // The mark: a gold tile with a black chevron.
-    const QRectF tile(26, 39, 40, 40);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kHighF);
-    p.drawRoundedRect(tile, 8, 8);
-    const QPainterPath v = MarkChevron(tile);
-    p.setBrush(kHighBackground);
-    p.drawPath(v);
-
-    const double left = kBezelRect.right() + 18;
-    const double right = kPlate.right() - 18;
-    const double centre = (left + right) / 2;
-    QFont name = LegendFont(33, true, false);
-    name.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    name.setItalic(true);
-    p.setPen(kHighLine);
-    DrawCentred(p, QStringLiteral("Vexlo"), QPointF(centre, 54.8), name);
-    p.fillRect(QRectF(left + 14, 74, right - left - 28, 1.4), kHighF);
-    QFont sub = LegendFont(7.2, true, false);
-    sub.setLetterSpacing(QFont::AbsoluteSpacing, 1.9);
-    DrawCentred(p, QStringLiteral("PROGRAMMER  RPN"), QPointF(centre, 84), sub);
 }
 
 }  // namespace
@@ -396,9 +382,9 @@ void PaintFace(QPainter& p, bool highContrast) {
     } else {
         PaintCase(p);
         PaintBezel(p);
-        PaintMark(p);
-        PaintNamePlate(p);
     }
+    PaintMark(p, highContrast);
+    PaintNamePlate(p, highContrast);
     PaintPrintedLegends(p, highContrast);
     p.restore();
 }
