@@ -506,11 +506,11 @@ void PaintKeyLegends(QPainter& p, const KeyFace& key, bool highContrast) {
         const QColor colour = highContrast ? face_colours::kHighG : face_colours::kGLegend;
         // On the high-contrast key the legend's frame must clear the cap's
         // outline.
-        const QPointF centre(cap.center().x(), cap.bottom() - kFrontHeight / 2 + (highContrast ? -0.9 : 0.2));
+        const QPointF centre(cap.center().x(), cap.bottom() - (highContrast ? 6.5 : kFrontHeight / 2 - 0.2));
         p.setPen(colour);
         const double width =
             DrawCentred(p, Utf8(key.gLegend), centre, LegendFont(7.6), cap.width() - (highContrast ? 10 : 5));
-        if (highContrast) FrameLegend(p, centre, width, kFrontHeight - 1.5, true, colour);
+        if (highContrast) FrameLegend(p, centre, width, 7.6, true, colour);
     }
 }
 
