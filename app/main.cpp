@@ -23,6 +23,7 @@
 #include "storage/owner_lock.h"
 #include "storage/settings_store.h"
 #include "storage/signal_watch.h"
+#include "ui/app_style.h"
 #include "ui/live_link_server.h"
 #include "ui/vexlo_dlg.h"
 
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
     // Before any thread starts: the stop signals go to the watch.
     vexlo::CSignalWatch stopSignals;
     QApplication app(argc, argv);   // takes its own options out of the list
+    // The desktop's style, without the image files that would load every
+    // image format plugin at start.
+    QApplication::setStyle(new vexlo::CAppStyle);
     QApplication::setApplicationName(QStringLiteral("Vexlo"));
     QApplication::setApplicationVersion(QStringLiteral(VEXLO_VERSION));
     // Ties the window to the installed launcher (icon, name) on desktops

@@ -237,6 +237,8 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window) {
                                       static_cast<int32_t>(GetLe32(rect + 8)), static_cast<int32_t>(GetLe32(rect + 12))};
     }
     window.viewsOpen = key.ReadNumber("Views Open", 0);
+    const uint32_t zoom = key.ReadNumber("Zoom", kZoomMinPercent);
+    window.zoomPercent = IsZoomStep(zoom) ? static_cast<int>(zoom) : kZoomMinPercent;
 }
 
 bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSettings& window) {
@@ -270,6 +272,7 @@ bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSetting
             key.WriteBytes("Placement", rect, sizeof rect);
         }
         key.WriteNumber("Views Open", window.viewsOpen);
+        key.WriteNumber("Zoom", static_cast<uint32_t>(window.zoomPercent));
         key.Leave();
 
         key.Enter(kStateKey);

@@ -38,6 +38,14 @@ constexpr uint32_t kViewsOpenStack = 1u;
 constexpr uint32_t kViewsOpenProgram = 2u;
 constexpr uint32_t kViewsOpenRegisters = 4u;
 
+// The main window's zoom ("Zoom", in percent): 100 to 300 in steps of 25.
+constexpr int kZoomMinPercent = 100;
+constexpr int kZoomMaxPercent = 300;
+constexpr int kZoomStepPercent = 25;
+constexpr bool IsZoomStep(int64_t percent) {
+    return percent >= kZoomMinPercent && percent <= kZoomMaxPercent && percent % kZoomStepPercent == 0;
+}
+
 struct WindowSettings {
     bool keyClick = true;              // "KeyClick": open the click device when set
     std::string programsFolder;        // defaults: DefaultProgramsFolder()
@@ -45,6 +53,7 @@ struct WindowSettings {
     int windowEnd = 8;                 // "CharIDX": the display window, 8..64
     std::optional<WindowRect> placement;   // "Placement" when stored (16 bytes)
     uint32_t viewsOpen = 0;            // "Views Open" bits
+    int zoomPercent = kZoomMinPercent; // "Zoom": a step of 100..300, else 100
     std::string webSite;               // "Web Site": read, never written; the default is the built-in address
 };
 

@@ -13,6 +13,8 @@
 #include "engine/calc_state.h"
 #include "engine/host.h"
 #include "ui/face_widget.h"
+#include "ui/face_zoom.h"
+#include "ui/key_layout.h"
 #include "ui/program_view.h"
 #include "ui/register_view.h"
 #include "ui/vexlo_dlg.h"
@@ -35,6 +37,16 @@ constexpr int kRestorePollMs = 20;
 constexpr int kRestorePolls = 50;
 
 bool HasFrame(const QWidget& w) { return !WindowFrameOf(w).isNull(); }
+
+// "Relative Pos" at 100 % and at a zoom (see OffsetAt100).
+uint32_t RelativePosAt100(uint32_t relativePos, int zoom) {
+    return PackPair(OffsetAt100(LowSigned(relativePos), kFaceWidth, zoom),
+                    OffsetAt100(HighSigned(relativePos), kFaceHeight, zoom));
+}
+uint32_t RelativePosAtZoom(uint32_t relativePos, int zoom) {
+    return PackPair(OffsetAtZoom(LowSigned(relativePos), kFaceWidth, zoom),
+                    OffsetAtZoom(HighSigned(relativePos), kFaceHeight, zoom));
+}
 
 unsigned ViewOf(TiledView view) {
     switch (view) {
@@ -183,6 +195,17 @@ void CAuxViews::MoveBy(const QPoint& delta) {
         if (CAuxView* v = View(view)) v->move(v->pos() + delta);
 }
 
+void CAuxViews::FollowZoom(int zoomBefore, const QPoint& clientBefore) {
+    const int zoom = m_owner.ZoomPercent();
+    const QPoint client = ClientCorner();
+    for (unsigned view : kMoveOrder)
+        if (CAuxView* v = View(view)) {
+            const QPoint offset = v->pos() - clientBefore;
+            v->move(client + QPoint(OffsetAtZoom(OffsetAt100(offset.x(), kFaceWidth, zoomBefore), kFaceWidth, zoom),
+                                    OffsetAtZoom(OffsetAt100(offset.y(), kFaceHeight, zoomBefore), kFaceHeight, zoom)));
+        }
+}
+
 void CAuxViews::Tile() {
     const unsigned open = OpenViews();
     if (open == 0) return;
@@ -220,6 +243,10 @@ QMargins CAuxViews::FrameEstimate(const CAuxView& view) const {
         if (CAuxView* v = View(other); v && v != &view && HasFrame(*v)) return WindowFrameOf(*v);
     if (!m_owner.State().m_noCaption && HasFrame(m_owner)) return WindowFrameOf(m_owner);
     return {};
+}
+
+QPoint CAuxViews::ClientCorner() const {
+    return m_owner.Face() ? m_owner.Face()->mapToGlobal(QPoint(0, 0)) : m_owner.geometry().topLeft();
 }
 
 bool CAuxViews::IsReachable(const QRect& outer, const QMargins& frame) const {
@@ -260,7 +287,7 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
 
     std::vector<PlaceRect> areas;
     for (const QRect& area : WorkAreas()) areas.push_back(ToPlaceRect(area));
-    const QPoint client = m_owner.Face() ? m_owner.Face()->mapToGlobal(QPoint(0, 0)) : m_owner.geometry().topLeft();
+    const QPoint client = ClientCorner();
     ViewPlacementContext context;
     context.clientLeft = client.x();
     context.clientTop = client.y();
@@ -272,9 +299,13 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
     context.minHeight = std::max(1, minimum.height());
     context.workAreas = areas;
 
-    const StoredViewPlacement defaults{DefaultRelativePos(context), DefaultDimensions(context),
+    // "Relative Pos" is kept as a place beside the calculator at 100 %.
+    const int zoom = m_owner.ZoomPercent();
+    const StoredViewPlacement defaults{RelativePosAt100(DefaultRelativePos(context), zoom),
+                                       DefaultDimensions(context),
                                        PackPair(defaultColumns.first, defaultColumns.second)};
-    const StoredViewPlacement stored = m_store ? ReadViewPlacement(*m_store, view.SettingsKey(), defaults) : defaults;
+    StoredViewPlacement stored = m_store ? ReadViewPlacement(*m_store, view.SettingsKey(), defaults) : defaults;
+    stored.relativePos = RelativePosAtZoom(stored.relativePos, zoom);
     const PlaceRect place = ResolveViewPlacement(stored.relativePos, stored.dimensions, context);
     view.move(place.left, place.top);
     view.SetOuterSize(QSize(place.width, place.height), frame);
@@ -292,9 +323,10 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
 void CAuxViews::SavePlacement(CAuxView& view) {
     if (!m_store) return;
     const QRect outer = view.frameGeometry();
-    const QPoint client = m_owner.Face() ? m_owner.Face()->mapToGlobal(QPoint(0, 0)) : m_owner.geometry().topLeft();
+    const QPoint client = ClientCorner();
     StoredViewPlacement values;
-    values.relativePos = RelativePosOf(ToPlaceRect(outer), client.x(), client.y());
+    values.relativePos =
+        RelativePosAt100(RelativePosOf(ToPlaceRect(outer), client.x(), client.y()), m_owner.ZoomPercent());
     values.dimensions = DimensionsOf(ToPlaceRect(outer));
     QTableView* list = view.List();
     if (list) values.columnWidths = PackPair(list->columnWidth(0), list->columnWidth(1));

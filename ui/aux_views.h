@@ -71,6 +71,10 @@ public:
     // The main window moved by delta while "Move auxiliary views with main
     // window" is on: the open views follow.
     void MoveBy(const QPoint& delta);
+    // The main window's zoom changed from zoomBefore, its client area's
+    // corner was at clientBefore: the open views keep their places beside
+    // the calculator (see OffsetAt100 in ui/face_zoom.h).
+    void FollowZoom(int zoomBefore, const QPoint& clientBefore);
 
     // Any thread; never blocks. See the file comment. selectLine: the
     // program pointer was moved.
@@ -93,6 +97,7 @@ private:
     CAuxView* View(unsigned view) const;
     CAuxView* Create(unsigned view);
     QRect DefaultPlace(const CAuxView& view, const QMargins& frame) const;
+    QPoint ClientCorner() const;   // the main window's client area, screen pixels
     void RestorePlacement(CAuxView& view);
     void SavePlacement(CAuxView& view);
     QMargins FrameEstimate(const CAuxView& view) const;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/face_painter.h"
+#include "ui/face_zoom.h"
 
 namespace vexlo {
 
@@ -13,7 +14,14 @@ CBmpBtn::CBmpBtn(const KeyFace& face, IKeypadOwner& owner, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setObjectName(QStringLiteral("key%1").arg(face.controlId));
-    setAccessibleName(QString::fromUtf8(face.label.data(), static_cast<qsizetype>(face.label.size())));
+}
+
+void CBmpBtn::SetLook(const FaceLook& look) {
+    m_look = look;
+    const int z = look.zoomPercent;
+    setGeometry(QRect(QPoint(ZoomedLength(m_face.left, z), ZoomedLength(m_face.top, z)),
+                      QPoint(ZoomedLength(m_face.right, z) - 1, ZoomedLength(m_face.bottom, z) - 1)));
+    update();
 }
 
 void CBmpBtn::Activate() {
@@ -119,9 +127,34 @@ void CBmpBtn::CancelMode() {
     }
 }
 
+void CBmpBtn::AccessiblePress() {
+    if (m_pressed) return;
+    KeyboardPress(true);
+    KeyboardPress(false);
+}
+
+const QPixmap& CBmpBtn::DownPicture() {
+    const qreal ratio = devicePixelRatioF();
+    if (m_down.isNull() || m_down.devicePixelRatio() != ratio || m_downLook != m_look ||
+        m_down.deviceIndependentSize() != QSizeF(size())) {
+        m_down = QPixmap(size() * ratio);
+        m_down.setDevicePixelRatio(ratio);
+        QPainter p(&m_down);
+        p.scale(m_look.Scale(), m_look.Scale());
+        // The plate round the lowered cap hides the released cap the face
+        // shows beneath.
+        PaintKeyBackground(p, m_face, QSizeF(size()) / m_look.Scale(), m_look.highContrast);
+        PaintKey(p, m_face, true, m_look.highContrast);
+        m_downLook = m_look;
+    }
+    return m_down;
+}
+
 void CBmpBtn::paintEvent(QPaintEvent*) {
+    // Released, the key is the face's picture of it.
+    if (!m_pressed) return;
     QPainter p(this);
-    PaintKey(p, m_face, m_pressed);
+    p.drawPixmap(0, 0, DownPicture());
 }
 
 }  // namespace vexlo

@@ -5,8 +5,10 @@
 // displays up for as long as their key is held.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
+#include "ui/face_painter.h"
 #include "ui/key_layout.h"
 
 namespace vexlo {
@@ -47,6 +49,13 @@ public:
     // The mouse press was taken away (a popup, the window lost focus): the
     // key returns to the state it had before the press began.
     void CancelMode();
+    // The press action of assistive technology: the key goes down and up,
+    // as a click does.
+    void AccessiblePress();
+
+    // The face's zoom and contrast: the key takes its place on the zoomed
+    // face and is drawn afresh.
+    void SetLook(const FaceLook& look);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,6 +68,7 @@ private:
     void LeftDown();
     void Activate();
     void SetPressed(bool pressed);
+    const QPixmap& DownPicture();
 
     const KeyFace& m_face;
     IKeypadOwner& m_owner;
@@ -66,6 +76,12 @@ private:
     bool m_pressedAtDown = false;   // m_pressed when the current mouse press began
     bool m_capturing = false;       // a left-button press on this key is going on
     bool m_rightCapture = false;
+
+    // The released key is part of the face's picture; the pressed one is
+    // drawn here, once per look and device pixel ratio.
+    FaceLook m_look;
+    QPixmap m_down;
+    FaceLook m_downLook;
 };
 
 }  // namespace vexlo

@@ -79,28 +79,30 @@ QPolygonF MinusBar() {
                       QPointF(r - h, y + h), QPointF(l + h, y + h)});
 }
 
-void FillShape(QPainter& p, const QPolygonF& shape) {
-    p.setBrush(kInkShadow);
-    p.drawPolygon(shape.translated(0.7, 0.8));
+void FillShape(QPainter& p, const QPolygonF& shape, bool highContrast) {
+    if (!highContrast) {
+        p.setBrush(kInkShadow);
+        p.drawPolygon(shape.translated(0.7, 0.8));
+    }
     p.setBrush(kInk);
     p.drawPolygon(shape);
 }
 
-void PaintCell(QPainter& p, int left, uint16_t mask) {
+void PaintCell(QPainter& p, int left, uint16_t mask, bool highContrast) {
     p.save();
     p.translate(left, kCellTop);
-    for (int s = 0; s < kSegmentCount; ++s) {
+    for (int s = 0; s < kSegmentCount && !highContrast; ++s) {
         if (mask & (1u << s)) continue;
         if (s == kSegComma) continue;   // the point's ghost covers the comma's head
         p.setBrush(kGhost);
         p.drawPolygon(SegmentPolygon(s));
     }
     for (int s = 0; s < kSegmentCount; ++s)
-        if (mask & (1u << s)) FillShape(p, SegmentPolygon(s));
+        if (mask & (1u << s)) FillShape(p, SegmentPolygon(s), highContrast);
     p.restore();
 }
 
-void PaintAnnunciator(QPainter& p, int which) {
+void PaintAnnunciator(QPainter& p, int which, bool highContrast) {
     const LcdBox& b = kAnnunciatorBoxes[which];
     const QRectF box(b.left, b.top, b.Width(), b.Height());
     QFont font;
@@ -112,8 +114,10 @@ void PaintAnnunciator(QPainter& p, int which) {
     font.setHintingPreference(QFont::PreferNoHinting);
     p.setFont(font);
     const QString text = QString::fromLatin1(kAnnunciatorNames[which]);
-    p.setPen(kInkShadow);
-    p.drawText(box.translated(0.6, 0.7), Qt::AlignCenter, text);
+    if (!highContrast) {
+        p.setPen(kInkShadow);
+        p.drawText(box.translated(0.6, 0.7), Qt::AlignCenter, text);
+    }
     p.setPen(kInk);
     p.drawText(box, Qt::AlignCenter, text);
     p.setPen(Qt::NoPen);
@@ -154,27 +158,36 @@ QPointF SegmentProbe(int segment) {
 
 QPointF MinusProbe() { return QPointF((kMinusBox.left + kMinusBox.right) / 2.0 + 0.5, kCellTop + kMidY); }
 
-void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap) {
+void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    QLinearGradient glass(0, 0, 0, kLcdGlassHeight);
-    glass.setColorAt(0.0, kGlassTop);
-    glass.setColorAt(1.0, kGlassBottom);
-    p.fillRect(QRectF(0, 0, kLcdGlassWidth, kLcdGlassHeight), glass);
+    const QRectF whole(0, 0, kLcdGlassWidth, kLcdGlassHeight);
+    if (highContrast) {
+        p.fillRect(whole, Qt::white);
+    } else {
+        QLinearGradient glass(0, 0, 0, kLcdGlassHeight);
+        glass.setColorAt(0.0, kGlassTop);
+        glass.setColorAt(1.0, kGlassBottom);
+        p.fillRect(whole, glass);
+    }
     p.setPen(Qt::NoPen);
 
     if (snap.visible) {
         const CDisplayText::Cells cells = CDisplayText::SplitCells(snap.text);
         for (int i = 0; i < kDisplayCells; ++i) {
             const std::string& piece = cells.pieces[i];
-            PaintCell(p, kCellLefts[i], piece.empty() ? 0 : PieceSegments(piece));
+            PaintCell(p, kCellLefts[i], piece.empty() ? 0 : PieceSegments(piece), highContrast);
         }
         if (!snap.running) {
-            if (cells.minus) FillShape(p, MinusBar());
+            if (cells.minus) FillShape(p, MinusBar(), highContrast);
             for (int a = 0; a < kAnnunciatorCount; ++a)
-                if (snap.annunciators[a]) PaintAnnunciator(p, a);
+                if (snap.annunciators[a]) PaintAnnunciator(p, a, highContrast);
         }
+    }
+    if (highContrast) {
+        p.restore();
+        return;
     }
     // A thin inner shadow along the top and left edges sinks the glass into
     // its bezel.

@@ -20,7 +20,9 @@ QPointF SegmentProbe(int segment);
 // The same for the minus sign, in LCD pixels.
 QPointF MinusProbe();
 
-// Paints the whole LCD for one snapshot of the display model.
-void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap);
+// Paints the whole LCD for one snapshot of the display model. The
+// high-contrast LCD is black ink on white glass, without shadows or the
+// faint unlit segments.
+void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast = false);
 
 }  // namespace vexlo

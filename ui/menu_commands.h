@@ -44,6 +44,10 @@ enum MenuCommand : int {
     kCmdFocusStack = 32813,
     kCmdFocusRegisters = 32814,
     kCmdFocusProgram = 32815,
+    // The zoom of the calculator picture.
+    kCmdZoomIn = 32830,
+    kCmdZoomOut = 32831,
+    kCmdActualSize = 32832,
     kCmdKeepOnTop = 53280,
     kCmdHideMenu = 53296,
 };
@@ -66,6 +70,9 @@ enum class EnableRule {
     HelpFileFound,
     ManualFileFound,
     CaptionShown,                // the menu is hidden with the caption anyway
+    CanZoomIn,                   // a larger step fits on the screen
+    CanZoomOut,                  // larger than 100 %
+    Zoomed,                      // not at 100 %
 };
 
 // Which state a check mark shows.
@@ -96,6 +103,9 @@ inline constexpr std::array kCommands = {
     CommandInfo{kCmdViewStack, "View &Stack...", "", EnableRule::StackViewClosed, CheckRule::None},
     CommandInfo{kCmdViewRegisters, "View &Registers...", "", EnableRule::RegisterViewClosed, CheckRule::None},
     CommandInfo{kCmdViewProgram, "View &Program...", "", EnableRule::ProgramViewClosed, CheckRule::None},
+    CommandInfo{kCmdZoomIn, "Zoom &In", "Ctrl++", EnableRule::CanZoomIn, CheckRule::None},
+    CommandInfo{kCmdZoomOut, "Zoom &Out", "Ctrl+-", EnableRule::CanZoomOut, CheckRule::None},
+    CommandInfo{kCmdActualSize, "&Actual Size", "Ctrl+0", EnableRule::Zoomed, CheckRule::None},
     CommandInfo{kCmdOptions, "&General Options...", "", EnableRule::Always, CheckRule::None},
     CommandInfo{kCmdKeyboardMap, "&Keyboard Map...", "", EnableRule::Always, CheckRule::None},
     CommandInfo{kCmdFastExecution, "Execute Programs at &Maximum Speed", "", EnableRule::Always,
@@ -135,7 +145,8 @@ struct MenuInfo {
 inline constexpr auto kFileMenu = std::to_array<int>({kCmdLoadProgram, kCmdSaveProgram, kSeparator, kCmdImportState,
                                          kCmdExportState, kSeparator, kCmdExit});
 inline constexpr auto kEditMenu = std::to_array<int>({kCmdCopy, kCmdPaste, kCmdPasteSpecial});
-inline constexpr auto kViewMenu = std::to_array<int>({kCmdViewStack, kCmdViewRegisters, kCmdViewProgram});
+inline constexpr auto kViewMenu = std::to_array<int>({kCmdViewStack, kCmdViewRegisters, kCmdViewProgram, kSeparator,
+                                                     kCmdZoomIn, kCmdZoomOut, kCmdActualSize});
 inline constexpr auto kOptionsMenu = std::to_array<int>({kCmdOptions, kCmdKeyboardMap, kSeparator, kCmdFastExecution,
                                             kCmdToggleSeparators, kSeparator, kCmdClearAll, kCmdClearRegisters,
                                             kCmdClearPrograms, kSeparator, kCmdFactorySettings});

@@ -7,12 +7,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenu>
+#include <QMenuBar>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "display/schedule_thread.h"
 #include "storage/calc_session.h"
 #include "storage/settings_store.h"
 #include "storage/view_placement.h"
+#include "ui/accessibility.h"
 #include "ui/aux_views.h"
 #include "ui/click_player.h"
 #include "ui/face_painter.h"
@@ -46,6 +50,8 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
       m_keyMap(FactoryKeyMap()) {
     for (auto& held : m_keyHeld) held = false;
 
+    InstallAccessibleInterfaces();
+
     // 1. Title and icons.
     setWindowTitle(QStringLiteral("Vexlo"));
     setWindowIcon(MakeAppIcon());
@@ -62,7 +68,12 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     // 3. The LCD over the display glass.
     m_viewport = new CViewport(m_face);
     m_viewport->move(kLcdLeft, kLcdTop);
+    m_viewport->SetPointCharSource([this] { return m_state.m_pointChar; });
     m_viewport->Attach(&m_lcd);
+    // The LCD holds the keyboard focus for the face: keys typed there are
+    // the calculator's, and a screen reader reads the display.
+    m_face->setFocusProxy(m_viewport);
+    m_viewport->installEventFilter(this);
     // Every change of the display may be the calculator switching on or off.
     m_viewport->SetRepaintHook([this] { UpdatePowerHint(); });
 
@@ -85,10 +96,22 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     InstallClipboardCommands();
     InstallOptionCommands();
 
-    // 9, 10. Title bar and menu, which also place and show the window.
+    // 9, 10. Title bar and menu, which also place and show the window at
+    // the zoom remembered (as far as the screen allows).
     if (m_state.m_noCaption) setWindowFlag(Qt::FramelessWindowHint, true);
     if (m_state.m_keepOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    ApplyMenu(m_state.m_hideMenu || m_state.m_noCaption);
+    const bool menuHidden = m_state.m_hideMenu || m_state.m_noCaption;
+    menuBar()->setVisible(!menuHidden);
+    m_zoomChoice = m_windowSettings.zoomPercent;
+    RefreshLook();
+    ApplyMenu(menuHidden);
+    // On a smaller screen the zoom may fit no longer. (It does not grow
+    // back by itself on a larger one: a window that changed size whenever
+    // its middle crossed a screen's edge would fight the hand moving it.)
+    if (QWindow* native = windowHandle())
+        connect(native, &QWindow::screenChanged, this, [this] {
+            if (ZoomPercent() > MaxZoomPercent()) RefreshLook();
+        });
 
     // 11. A file named on the command line.
     OpenStartFile(m_startFile);
@@ -256,6 +279,7 @@ void CVexloDlg::FillWindowSettings() {
                                             m_windowRect.bottom() + 1};
     m_windowSettings.windowEnd = DisplayWindowEnd();
     m_windowSettings.viewsOpen = ViewsOpenBits(OpenViews());
+    m_windowSettings.zoomPercent = m_zoomChoice;
 }
 
 StorageResult CVexloDlg::SaveMemoryNow() {

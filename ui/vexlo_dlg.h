@@ -34,6 +34,7 @@
 #include "storage/key_map.h"
 #include "storage/settings.h"
 #include "ui/bmp_btn.h"
+#include "ui/face_painter.h"
 #include "ui/key_translation.h"
 #include "ui/menu_commands.h"
 #include "ui/options_dlg.h"
@@ -41,7 +42,9 @@
 
 class QAction;
 class QMenu;
+class QScreen;
 class QTimer;
+class QWheelEvent;
 
 namespace vexlo {
 
@@ -79,6 +82,8 @@ public:
     CBmpBtn* Button(int keyIndex) const;
     QAction* Action(int command) const;
     QMenu* ContextMenu() const { return m_contextMenu; }
+    // The main menu as one popup, for F10 while the menu bar is hidden.
+    QMenu* MainMenuPopup();
     // Replaces the file dialogs and message boxes (tests); nullptr restores
     // Qt's own.
     void SetPrompts(IUserPrompts* prompts);
@@ -101,6 +106,15 @@ public:
     void ApplyMenu(bool hidden);
     void ApplyTitleBar(bool show);
     bool IsInDragBand(const QPoint& globalPoint) const;
+
+    // The zoom of the calculator picture in percent, as shown: the zoom
+    // chosen last, at most the largest step that fits on the window's
+    // screen. SetZoom chooses a zoom (a step of 100..300) and shows it.
+    int ZoomPercent() const { return m_look.zoomPercent; }
+    int MaxZoomPercent() const;
+    void SetZoom(int percent);
+    // The face is drawn for high contrast (the desktop's palette asks for it).
+    bool HighContrast() const { return m_look.highContrast; }
 
     // The PC keyboard: one key-down or key-up, already translated to a
     // virtual-key code. Returns true when the key was consumed.
@@ -226,6 +240,14 @@ private:
     void BuildKeypad();
     void BuildMenus();
     void InstallWindowCommands();
+    void InstallZoomCommands();
+    void ApplyLook(const FaceLook& look);
+    QScreen* WindowScreen() const;
+    void KeepOnScreen();
+    void RefreshLook();
+    bool ZoomKey(QKeyEvent* event);
+    bool MenuKey(QKeyEvent* event);
+    bool ZoomWheel(QWheelEvent* event);
     void InstallViewCommands();
     void InstallClipboardCommands();
     void InstallOptionCommands();
@@ -294,10 +316,14 @@ private:
     bool m_closed = false;
 
     QRect m_windowRect;
+    FaceLook m_look;               // as the face is shown
+    int m_zoomChoice = 100;        // the zoom chosen last (remembered)
+    int m_wheelAngle = 0;          // Ctrl+wheel turns not yet made a step
     int m_programFilter = 0;   // the program dialogs' filter, for this run only
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
+    QMenu* m_mainMenuPopup = nullptr;
     CPasteTyper* m_pasteTyper = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;

@@ -1,7 +1,10 @@
 #include "ui/viewport.h"
 
+#include <QAccessible>
 #include <QPainter>
 
+#include "display/spoken_text.h"
+#include "ui/face_zoom.h"
 #include "ui/key_layout.h"
 #include "ui/lcd_painter.h"
 
@@ -11,7 +14,27 @@ CViewport::CViewport(QWidget* parent) : QWidget(parent) {
     setFixedSize(kLcdWidth, kLcdHeight);
     // Every paint covers the whole glass: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    setFocusPolicy(Qt::NoFocus);
+    // The display holds the keyboard focus, so a screen reader reads it
+    // first and follows its changes.
+    setFocusPolicy(Qt::StrongFocus);
+    setObjectName(QStringLiteral("lcd"));
+    m_announceLater.setSingleShot(true);
+    connect(&m_announceLater, &QTimer::timeout, this, &CViewport::Announce);
+}
+
+void CViewport::Attach(const CLcdModel* model) {
+    m_model = model;
+    RefreshSpokenText();
+    update();
+}
+
+void CViewport::SetLook(const FaceLook& look) {
+    m_look = look;
+    const int z = look.zoomPercent;
+    setFixedSize(ZoomedLength(kLcdLeft + kLcdWidth, z) - ZoomedLength(kLcdLeft, z),
+                 ZoomedLength(kLcdTop + kLcdHeight, z) - ZoomedLength(kLcdTop, z));
+    move(ZoomedLength(kLcdLeft, z), ZoomedLength(kLcdTop, z));
+    update();
 }
 
 void CViewport::RequestRepaint() {
@@ -22,8 +45,36 @@ void CViewport::RequestRepaint() {
             m_repaintQueued = false;
             if (m_repaintHook) m_repaintHook();
             update();
+            RefreshSpokenText();
         },
         Qt::QueuedConnection);
+}
+
+void CViewport::RefreshSpokenText() {
+    QString spoken;
+    if (m_model) {
+        const CLcdModel::Snapshot snap = m_model->Read();
+        const char point = m_pointChar ? m_pointChar() : '.';
+        spoken = QString::fromStdString(SpokenDisplay(snap.text, snap.running, snap.annunciators, point));
+    } else {
+        spoken = QString::fromStdString(SpokenDisplayValue({}, false, '.'));
+    }
+    if (spoken == m_spoken) return;
+    m_spoken = spoken;
+    // Nobody hears a window that is not shown yet.
+    if (!isVisible()) return;
+    // The latest text goes out when the pending announcement does.
+    if (m_announceLater.isActive()) return;
+    const qint64 since = m_lastAnnounce.isValid() ? m_lastAnnounce.elapsed() : kAnnounceGapMs;
+    if (since >= kAnnounceGapMs) Announce();
+    else m_announceLater.start(static_cast<int>(kAnnounceGapMs - since));
+}
+
+void CViewport::Announce() {
+    m_lastAnnounce.start();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    emit announced(m_spoken);
 }
 
 QString CViewport::SwitchedOffHint() { return QStringLiteral("Off \u2014 press ON (F2) to switch on"); }
@@ -43,7 +94,13 @@ void CViewport::paintEvent(QPaintEvent*) {
     } else {
         snap.visible = false;
     }
-    PaintLcd(p, snap);
+    // The glass on the zoomed face starts between pixels; draw it where it
+    // belongs, on the dark frame round the glass.
+    p.fillRect(rect(), m_look.highContrast ? face_colours::kHighBackground : QColor(0x08, 0x08, 0x0a));
+    const double scale = m_look.Scale();
+    p.translate(kLcdLeft * scale - x(), kLcdTop * scale - y());
+    p.scale(scale, scale);
+    PaintLcd(p, snap, m_look.highContrast);
 }
 
 }  // namespace vexlo

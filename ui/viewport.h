@@ -2,14 +2,22 @@
 // window-free CLcdModel holds (read under the model's display lock) and
 // repaints when the model says its picture changed, from whatever thread
 // says so.
+//
+// It is also what a screen reader finds of the display: an accessible text
+// whose name is the value as read ("123 decimal, carry"). A change is
+// announced at once, but never more often than a few times a second, so a
+// running program does not flood the reader.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
 #include <functional>
 
 #include "display/lcd_model.h"
+#include "ui/face_painter.h"
 
 namespace vexlo {
 
@@ -19,7 +27,7 @@ public:
     explicit CViewport(QWidget* parent = nullptr);
 
     // The model to draw; nullptr shows the empty glass.
-    void Attach(const CLcdModel* model) { m_model = model; update(); }
+    void Attach(const CLcdModel* model);
 
     // Any thread: schedule a repaint on the GUI thread. Requests that arrive
     // while one is still queued are merged into it.
@@ -33,12 +41,37 @@ public:
     void ShowSwitchedOff(bool off);
     static QString SwitchedOffHint();
 
+    // The face's zoom and contrast: the LCD takes its place on the zoomed
+    // face and is drawn at that size.
+    void SetLook(const FaceLook& look);
+
+    // The decimal point character in use, asked on the GUI thread whenever
+    // the display is put into words. Without one, ".".
+    void SetPointCharSource(std::function<char()> source) { m_pointChar = std::move(source); }
+    // The display as read aloud.
+    QString SpokenText() const { return m_spoken; }
+
+    // The shortest time between two announcements of a changed display.
+    static constexpr int kAnnounceGapMs = 250;
+
+signals:
+    // A changed display was announced to assistive technology.
+    void announced(const QString& spokenText);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void RefreshSpokenText();
+    void Announce();
+
     const CLcdModel* m_model = nullptr;
     std::atomic<bool> m_repaintQueued{false};
+    FaceLook m_look;
+    std::function<char()> m_pointChar;
+    QString m_spoken;
+    QElapsedTimer m_lastAnnounce;
+    QTimer m_announceLater;
     std::function<void()> m_repaintHook;
 };
 

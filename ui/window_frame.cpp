@@ -16,16 +16,19 @@
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "ui/about_dlg.h"
 #include "ui/aux_views.h"
 #include "ui/face_widget.h"
+#include "ui/face_zoom.h"
 #include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
 #include "ui/paste_typer.h"
 #include "ui/vexlo_dlg.h"
+#include "ui/viewport.h"
 #include "ui/window_placement.h"
 
 namespace vexlo {
@@ -44,7 +47,7 @@ QList<QRect> WorkAreas() {
 
 void CVexloDlg::FitToFace(bool menuShown) {
     const int menuHeight = menuShown ? menuBar()->sizeHint().height() : 0;
-    setFixedSize(kFaceWidth, kFaceHeight + menuHeight);
+    setFixedSize(m_face->width(), m_face->height() + menuHeight);
 }
 
 void CVexloDlg::PlaceWindow() {
@@ -83,6 +86,8 @@ void CVexloDlg::ApplyMenu(bool hidden) {
     menuBar()->setVisible(!hidden);
     FitToFace(!hidden);
     PlaceWindow();
+    // With the title bar or the menu back, a zoom may no longer fit.
+    RefreshLook();
 }
 
 void CVexloDlg::ApplyTitleBar(bool show) {
@@ -97,7 +102,7 @@ void CVexloDlg::ApplyTitleBar(bool show) {
 }
 
 bool CVexloDlg::IsInDragBand(const QPoint& globalPoint) const {
-    return vexlo::IsInDragBand(frameGeometry(), globalPoint);
+    return vexlo::IsInDragBand(frameGeometry(), globalPoint, ZoomPercent());
 }
 
 void CVexloDlg::SetWindowFlagAndShow(Qt::WindowType flag, bool on) {
@@ -158,6 +163,7 @@ void CVexloDlg::BuildMenus() {
 
     InstallWindowCommands();
     InstallViewCommands();
+    InstallZoomCommands();
 }
 
 void CVexloDlg::InstallWindowCommands() {
@@ -228,6 +234,9 @@ bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
         case EnableRule::HelpFileFound: return IsReadableDocument(m_docs.helpFile);
         case EnableRule::ManualFileFound: return IsReadableDocument(m_docs.manualFile);
         case EnableRule::CaptionShown: return !m_state.m_noCaption;
+        case EnableRule::CanZoomIn: return ZoomPercent() < MaxZoomPercent();
+        case EnableRule::CanZoomOut:
+        case EnableRule::Zoomed: return ZoomPercent() > kZoomMinPercent;
     }
     return false;
 }
@@ -306,8 +315,10 @@ bool CVexloDlg::FaceEvent(QEvent* event) {
         case QEvent::ContextMenu: {
             auto* e = static_cast<QContextMenuEvent*>(event);
             QPoint local = e->pos();
-            if (e->reason() == QContextMenuEvent::Keyboard) local = QPoint(5, 5);
-            else if (local.y() >= kDisplayAreaHeight) return true;   // none over the keypad
+            if (e->reason() == QContextMenuEvent::Keyboard)
+                local = QPoint(ZoomedLength(5, ZoomPercent()), ZoomedLength(5, ZoomPercent()));
+            else if (local.y() >= ZoomedLength(kDisplayAreaHeight, ZoomPercent()))
+                return true;   // none over the keypad
             ShowContextMenu(m_face->mapToGlobal(local));
             return true;
         }
@@ -319,8 +330,18 @@ bool CVexloDlg::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            if (ZoomKey(static_cast<QKeyEvent*>(event)) || MenuKey(static_cast<QKeyEvent*>(event))) return true;
             return KeyEvent(static_cast<QKeyEvent*>(event));
+        case QEvent::Wheel:
+            return ZoomWheel(static_cast<QWheelEvent*>(event));
         case QEvent::ContextMenu:
+            // Over the LCD: as over the face around it.
+            if (watched == m_viewport) {
+                auto* e = static_cast<QContextMenuEvent*>(event);
+                QContextMenuEvent onFace(e->reason(), m_viewport->mapTo(m_face, e->pos()), e->globalPos(),
+                                         e->modifiers());
+                return FaceEvent(&onFace);
+            }
             // A right click on a key opens nothing.
             if (watched != m_face) return true;
             return FaceEvent(event);
@@ -336,6 +357,8 @@ void CVexloDlg::changeEvent(QEvent* event) {
     // A key held with the PC keyboard or the mouse comes up when the window
     // loses the input: its release would go elsewhere.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseAllKeys();
+    // The desktop's palette says whether it wants high contrast.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) RefreshLook();
 }
 
 }  // namespace vexlo

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/face_zoom.h"
+
 namespace vexlo {
 
 bool IsCaptionOnScreen(const QRect& windowRect, int frameWidth, int captionHeight,
@@ -17,8 +19,9 @@ QPoint CentredOrigin(const QRect& screen, const QSize& face) {
                   screen.top() + screen.height() / 2 - face.height() / 2);
 }
 
-bool IsInDragBand(const QRect& windowRect, const QPoint& point) {
-    const QRect inner = windowRect.adjusted(20, 120, -20, -20);
+bool IsInDragBand(const QRect& windowRect, const QPoint& point, int zoomPercent) {
+    const int border = ZoomedLength(20, zoomPercent);
+    const QRect inner = windowRect.adjusted(border, ZoomedLength(120, zoomPercent), -border, -border);
     return !inner.contains(point);
 }
 

@@ -30,7 +30,8 @@ QPoint CentredOrigin(const QRect& screen, const QSize& face);
 
 // The drag band of a window rectangle: everything but the rectangle shrunk
 // by 20 pixels on the left, right and bottom and by 120 at the top, that is
-// the display area at the top and a border round the keypad.
-bool IsInDragBand(const QRect& windowRect, const QPoint& point);
+// the display area at the top and a border round the keypad. On a zoomed
+// face the band is zoomed with it.
+bool IsInDragBand(const QRect& windowRect, const QPoint& point, int zoomPercent = 100);
 
 }  // namespace vexlo

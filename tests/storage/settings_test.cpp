@@ -86,6 +86,7 @@ TEST_F(Settings, SaveThenLoadGivesBackTheWholeCalculator) {
     out.windowEnd = 24;
     out.placement = WindowRect{-1200, 30, -800, 610};
     out.viewsOpen = kViewsOpenStack | kViewsOpenRegisters;
+    out.zoomPercent = 175;
     {
         CSettingsStore store(file);
         EXPECT_TRUE(SaveSettings(saved, store, out));
@@ -107,6 +108,7 @@ TEST_F(Settings, SaveThenLoadGivesBackTheWholeCalculator) {
     EXPECT_EQ(in.windowEnd, 24);
     EXPECT_EQ(in.placement, out.placement);
     EXPECT_EQ(in.viewsOpen, out.viewsOpen);
+    EXPECT_EQ(in.zoomPercent, 175);
 }
 
 TEST_F(Settings, TheWebSiteIsReadButNeverWritten) {
@@ -324,6 +326,21 @@ TEST_F(Settings, TheDisplayWindowIsClampedTo8Through64) {
         PutNumber("State", "CharIDX", stored);
         CalcState s;
         EXPECT_EQ(Load(s).windowEnd, expected);
+    }
+}
+
+TEST_F(Settings, TheZoomIsAStepFrom100To300OrElse100) {
+    {
+        CalcState s;
+        EXPECT_EQ(Load(s).zoomPercent, 100);   // nothing stored
+    }
+    const std::pair<uint32_t, int> cases[] = {{100, 100}, {125, 125}, {300, 300}, {75, 100},  {0, 100},
+                                              {110, 100}, {325, 100}, {400, 100}, {0xFFFFFFFF, 100}};
+    for (auto [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        PutNumber("View", "Zoom", stored);
+        CalcState s;
+        EXPECT_EQ(Load(s).zoomPercent, expected);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "engine/key_tokens.h"
+#include "ui/face_widget.h"
 #include "window_fixture.h"
 
 namespace vexlo::testing {
@@ -124,16 +125,23 @@ TEST_F(KeypadTest, APressTakenAwayRestoresTheKey) {
 TEST_F(KeypadTest, TheDownPictureIsTheUpPictureTwoPixelsLower) {
     Open();
     CBmpBtn* key = Key(kKeyA);
-    const QImage up = key->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    CBmpBtn* pressed = key;
-    SendMouse(pressed, QEvent::MouseButtonPress, key->rect().center(), Qt::LeftButton, Qt::LeftButton);
-    const QImage down = key->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    SendMouse(pressed, QEvent::MouseButtonRelease, key->rect().center(), Qt::LeftButton, Qt::NoButton);
+    // What is seen at the key: the face (which shows the released key)
+    // with the key's own widget over it.
+    auto shown = [&] {
+        return Win().Face()->grab(key->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage up = shown();
+    SendMouse(key, QEvent::MouseButtonPress, key->rect().center(), Qt::LeftButton, Qt::LeftButton);
+    const QImage down = shown();
+    SendMouse(key, QEvent::MouseButtonRelease, key->rect().center(), Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(up.size(), down.size());
-    const int shift = static_cast<int>(2 * up.devicePixelRatio());
+    // The cap moves, the plate round it stays: compared inside the cap,
+    // clear of its rounded corners where the plate shows through.
+    const int ratio = static_cast<int>(up.devicePixelRatio());
+    const int shift = 2 * ratio;
     int differing = 0;
-    for (int y = 0; y + shift < up.height(); ++y)
-        for (int x = 0; x < up.width(); ++x)
+    for (int y = ratio; y + shift < up.height() - 5 * ratio; ++y)
+        for (int x = 5 * ratio; x < up.width() - 5 * ratio; ++x)
             if (up.pixel(x, y) != down.pixel(x, y + shift)) ++differing;
     EXPECT_EQ(differing, 0);
     // And the picture really moved: unshifted the two differ.

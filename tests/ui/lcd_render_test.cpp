@@ -12,14 +12,11 @@
 #include "ui/lcd_glyphs.h"
 #include "ui/lcd_painter.h"
 #include "ui/viewport.h"
+#include "lcd_probes.h"
 #include "window_fixture.h"
 
 namespace vexlo::testing {
 namespace {
-
-// Glass is light (above 150), ink is dark (below 110), in grey value.
-bool IsInk(QRgb c) { return qGray(c) < 110; }
-bool IsGlass(QRgb c) { return qGray(c) > 150; }
 
 QImage Render(const CLcdModel::Snapshot& snap, qreal ratio = 1.0) {
     QImage image(QSize(kLcdGlassWidth, kLcdGlassHeight) * ratio, QImage::Format_RGB32);
@@ -40,30 +37,6 @@ CLcdModel::Snapshot Lit(const std::string& text) {
 QRgb PixelAt(const QImage& image, QPointF lcdPoint) {
     const qreal r = image.devicePixelRatio();
     return image.pixel(static_cast<int>(lcdPoint.x() * r), static_cast<int>(lcdPoint.y() * r));
-}
-
-QPointF CellProbe(int cell, int segment) {
-    return QPointF(kCellLefts[cell], kCellTop) + SegmentProbe(segment);
-}
-
-// The picture of every cell matches the glyph table for the text's pieces.
-// The comma is a point with a tail, so its point is dark as well.
-void ExpectCells(const QImage& image, const std::string& text) {
-    const CDisplayText::Cells cells = CDisplayText::SplitCells(text);
-    for (int cell = 0; cell < kDisplayCells; ++cell) {
-        const uint16_t mask = PieceSegments(cells.pieces[cell]);
-        for (int seg = 0; seg < kSegmentCount; ++seg) {
-            bool lit = mask & (1u << seg);
-            if (seg == kSegPoint) lit = lit || (mask & (1u << kSegComma));
-            const QRgb c = PixelAt(image, CellProbe(cell, seg));
-            if (lit)
-                EXPECT_TRUE(IsInk(c)) << "text \"" << text << "\" cell " << cell << " segment " << seg
-                                      << " should be lit, grey " << qGray(c);
-            else
-                EXPECT_TRUE(IsGlass(c)) << "text \"" << text << "\" cell " << cell << " segment " << seg
-                                        << " should be dark, grey " << qGray(c);
-        }
-    }
 }
 
 bool AnyInkIn(const QImage& image, const LcdBox& box) {

@@ -128,7 +128,8 @@ TEST_F(ViewsTest, TheStackViewShowsTheStackLastXIMemAndStatus) {
     }
     EXPECT_TRUE(view.Edit(CVisibleStack::kX)->alignment() & Qt::AlignRight);
     // The keyboard stays with the calculator.
-    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(Win().Face()); }, 2000));
+    // (The face hands its focus on to the LCD.)
+    EXPECT_TRUE(WaitFor([&] { return Win().Face()->hasFocus(); }, 2000));
 }
 
 TEST_F(ViewsTest, TheStackViewFollowsKeysModesAndWordSize) {
