@@ -125,10 +125,20 @@ void CheckStore(const PasteReadings& r, int wordSize, int mode, int complement, 
     s.m_entryDone = true;
     s.X() = 0x1234;
     s.Y() = 0x5678;
+    // Once shown, an integer mode holds every stack word in its form: in
+    // DEC with a signed complement a word above the largest positive number
+    // gets every bit above it set, otherwise it is masked to the word. FLOAT
+    // words stay as they are.
+    const auto held = [&](uint64_t v) {
+        if (mode == kModeFloat) return v;
+        const uint64_t mask = Mask(wordSize);
+        if (mode == kModeDec && complement != kUnsigned) return v > (mask >> 1) ? v | ~(mask >> 1) : v;
+        return v & mask;
+    };
     const uint64_t value = r.values[static_cast<size_t>(choice)];
     StorePasted(s, value);
-    FUZZ_RULE(s.X() == value, "the store masked the reading");
-    FUZZ_RULE(s.Y() == (lift ? 0x1234u : 0x5678u), "stack lift");
+    FUZZ_RULE(s.X() == held(value), "the store changed the reading beyond the word's held form");
+    FUZZ_RULE(s.Y() == held(lift ? 0x1234u : 0x5678u), "stack lift");
     FUZZ_RULE(s.m_stackLift && s.m_entryDone, "after the store");
 }
 
