@@ -168,13 +168,13 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window) {
 
     key.Enter(kOptionsKey);
     auto flag = [&](const char* name, uint32_t def) { return key.ReadNumber(name, def) != 0; };
-    s.m_keepOnTop = flag("Keep OnTop", 0);
-    s.m_hideMenu = flag("Hide Menu", 0);
+    window.keepOnTop = flag("Keep OnTop", 0);
+    window.hideMenu = flag("Hide Menu", 0);
     s.m_alwaysOn = flag("Always On", 0);
-    s.m_restoreWindows = flag("Restore Windows", 1);
-    s.m_glueViews = flag("Glue Views", 1);
-    s.m_noCaption = flag("No Caption", 0);
-    s.m_fastExecution = flag("Fast Execution", 0);
+    window.restoreWindows = flag("Restore Windows", 1);
+    window.glueViews = flag("Glue Views", 1);
+    window.noCaption = flag("No Caption", 0);
+    window.fastExecution = flag("Fast Execution", 0);
     s.m_customFloatDisplay = flag("Display Custom Float", 1);
     const uint32_t model = key.ReadNumber("Memory Model", kMemorySeparate);
     s.m_memoryModel = (model == kMemoryShared || model == kMemorySeparate) ? static_cast<int>(model) : kMemorySeparate;
@@ -248,14 +248,14 @@ bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSetting
         key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
 
         key.Enter(kOptionsKey);
-        key.WriteNumber("Keep OnTop", s.m_keepOnTop);
-        key.WriteNumber("Hide Menu", s.m_hideMenu);
+        key.WriteNumber("Keep OnTop", window.keepOnTop);
+        key.WriteNumber("Hide Menu", window.hideMenu);
         key.WriteNumber("Always On", s.m_alwaysOn);
-        key.WriteNumber("Restore Windows", s.m_restoreWindows);
-        key.WriteNumber("Glue Views", s.m_glueViews);
+        key.WriteNumber("Restore Windows", window.restoreWindows);
+        key.WriteNumber("Glue Views", window.glueViews);
         key.WriteNumber("Display Custom Float", s.m_customFloatDisplay);
-        key.WriteNumber("No Caption", s.m_noCaption);
-        key.WriteNumber("Fast Execution", s.m_fastExecution);
+        key.WriteNumber("No Caption", window.noCaption);
+        key.WriteNumber("Fast Execution", window.fastExecution);
         key.WriteNumber("Memory Model", static_cast<uint32_t>(s.m_memoryModel));
         key.WriteNumber("KeyClick", window.keyClick);
         key.WriteString("Programs Folder", window.programsFolder);

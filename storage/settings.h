@@ -2,10 +2,11 @@
 // image, read from the settings store once at start and written back once
 // at close.
 //
-// What belongs to the window rather than to the calculator (click sound,
-// file-dialog folders, display window position, window rectangle, open
-// views) travels in WindowSettings: LoadSettings fills it and the window
-// applies it; the window fills it before SaveSettings.
+// What belongs to the calculator's surroundings rather than to the
+// calculator (the window's options, the click sound, file-dialog folders,
+// display window position, window rectangle, open views, the speed of
+// runs) travels in WindowSettings: LoadSettings fills it and the app or the
+// tool applies it; they fill it before SaveSettings.
 //
 // Stored modes out of range are replaced by their defaults (HEX, two's
 // complement, word size 16, float digits 0, separate memory); the flag word
@@ -47,6 +48,12 @@ constexpr bool IsZoomStep(int64_t percent) {
 }
 
 struct WindowSettings {
+    bool keepOnTop = false;            // "Keep OnTop"
+    bool hideMenu = false;             // "Hide Menu"
+    bool noCaption = false;            // "No Caption": no title bar (and no menu)
+    bool glueViews = true;             // "Glue Views": the views move with the main window
+    bool restoreWindows = true;        // "Restore Windows": reopen the views at start
+    bool fastExecution = false;        // "Fast Execution": programs run without the 100 ms a line
     bool keyClick = true;              // "KeyClick": open the click device when set
     std::string programsFolder;        // defaults: DefaultProgramsFolder()
     std::string statesFolder;          // defaults: DefaultStatesFolder()
