@@ -19,12 +19,14 @@
 #include <thread>
 
 #include "display/schedule_thread.h"
+#include "session/calc_session.h"
+#include "session/live_link_server.h"
 #include "session/live_socket.h"
 #include "session/owner_lock.h"
-#include "storage/settings_store.h"
 #include "session/signal_watch.h"
+#include "storage/settings_store.h"
 #include "ui/app_style.h"
-#include "ui/live_link_server.h"
+#include "ui/hand_over.h"
 #include "ui/vexlo_dlg.h"
 
 namespace {
@@ -73,7 +75,8 @@ enum class Start { kOwner, kHandedOver, kBusy };
 
 // One calculator on the memory at a time: this start owns it, or hands its
 // file to the app that owns it, or finds a vexlo-cli run that does not end.
-Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket, const QString& startFile) {
+Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket, const QString& startFile,
+                  int& handOverExit) {
     const auto deadline = std::chrono::steady_clock::now() + kOwnerWait;
     for (;;) {
         if (owner.TryAcquire() != vexlo::COwnerLock::Result::kBusy) return Start::kOwner;
@@ -85,7 +88,13 @@ Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket,
             if (!startFile.isEmpty()) request.showFile = QFileInfo(startFile).absoluteFilePath().toStdString();
             const auto reply = vexlo::live::Exchange(fd, request, why);
             ::close(fd);
-            if (reply && reply->status == vexlo::live::Reply::kDone) return Start::kHandedOver;
+            if (reply && reply->status == vexlo::live::Reply::kDone) {
+                // What the running app could not open, it has said; so
+                // does this start.
+                std::fputs(reply->err.c_str(), stderr);
+                handOverExit = reply->exitCode;
+                return Start::kHandedOver;
+            }
         }
         if (std::chrono::steady_clock::now() >= deadline) return Start::kBusy;
         std::this_thread::sleep_for(kOwnerPoll);
@@ -148,8 +157,6 @@ int main(int argc, char** argv) {
             startFile = arg;
         }
     }
-    // A file that does not exist is not opened.
-    if (!startFile.isEmpty() && !QFileInfo(startFile).isFile()) startFile.clear();
 
     vexlo::DocumentPaths docs;
     docs.helpFile = FindDocument(QStringLiteral("vexlo-guide.html"));
@@ -158,9 +165,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path settings = vexlo::CSettingsStore::DefaultPath();
     vexlo::COwnerLock owner(vexlo::COwnerLock::LockPathFor(settings));
     const std::filesystem::path socket = vexlo::live::SocketPathFor(settings);
-    switch (BecomeOwner(owner, socket, startFile)) {
+    int handOverExit = 0;
+    switch (BecomeOwner(owner, socket, startFile, handOverExit)) {
     case Start::kOwner: break;
-    case Start::kHandedOver: return 0;
+    case Start::kHandedOver: return handOverExit;
     case Start::kBusy:
         QMessageBox::warning(nullptr, QStringLiteral("Vexlo"),
                              QStringLiteral("The calculator's memory is in use by another Vexlo program "
@@ -175,10 +183,18 @@ int main(int argc, char** argv) {
     timers.Start();
     vexlo::CSettingsStore store(settings);
 
+    // A file that does not exist is not opened.
+    if (!startFile.isEmpty() && !QFileInfo(startFile).isFile()) startFile.clear();
+
     int result = 0;
     {
-        vexlo::CVexloDlg window(&timers, &store, docs, startFile);
-        vexlo::CLiveLinkServer server(window, socket);
+        vexlo::SessionConfig config;
+        config.timers = &timers;
+        vexlo::CCalcSession session(config);
+        vexlo::CVexloDlg window(session, &store, docs, startFile);
+        // vexlo-cli's requests go to the calculator; a second start's file
+        // is opened in the window.
+        vexlo::CLiveLinkServer server(session, &store, socket, vexlo::HandOverTo(window));
         if (std::string why; !socket.empty() && !server.Start(why))
             std::fprintf(stderr, "vexlo: vexlo-cli cannot reach this calculator: %s\n", why.c_str());
 

@@ -124,6 +124,22 @@ void CalcState::MemoryLost() {
     Update(DisplayUpdate::ShowErrorText);
 }
 
+void CalcState::SetAlwaysOn(bool on) {
+    m_alwaysOn = on;
+    if (on && !m_on) PressOn();
+}
+
+void CalcState::SetCustomFloatDisplay(bool on) {
+    m_customFloatDisplay = on;
+    if (m_mode == kModeFloat) RefreshViews(kViewStack | kViewRegisters);
+}
+
+void CalcState::SetMemoryModel(int model) {
+    m_memoryModel = model;
+    RecomputeMemory();
+    RefreshViews(kViewStack);
+}
+
 void CalcState::SwapSeparatorChars() {
     std::swap(m_pointChar, m_separatorChar);
     m_standardSeparators = !m_standardSeparators;

@@ -254,6 +254,12 @@ public:
     void ClearAll();
     void ResetModes();
     void MemoryLost();
+    // The calculator's options: "Always On" (switching it on switches the
+    // calculator on), "Display Custom Float" (the views' float texts), the
+    // memory model (the memory is divided anew at once).
+    void SetAlwaysOn(bool on);
+    void SetCustomFloatDisplay(bool on);
+    void SetMemoryModel(int model);
     // The decimal point and the digit separator change places.
     void SwapSeparatorChars();
     // ON held with ".": the characters change places; X shows again in the
@@ -307,6 +313,13 @@ public:
     void PerformKey(int keyIndex);
     void PressKey(int keyIndex);
     void PressOn();
+    // The PC keyboard's combinations of ON with "." and "-": a key-down of
+    // either while the calculator is on and ON is held (or while a
+    // combination is already held) begins one, and the key is not entered
+    // (true). Its key-up ends it: "." exchanges the point and the separator,
+    // "-" clears the whole memory (true when one was held).
+    bool BeginOnCombination(bool onHeld);
+    bool EndOnCombination(int keyIndex);
     void PressF();
     void PressG();
     bool EnterKey(int keyIndex);

@@ -322,6 +322,20 @@ void PressPrefix(CalcState& s, bool f) {
 void CalcState::PressF() { PressPrefix(*this, true); }
 void CalcState::PressG() { PressPrefix(*this, false); }
 
+bool CalcState::BeginOnCombination(bool onHeld) {
+    if (!(m_on && onHeld) && !m_onComboLatch) return false;
+    m_onComboLatch = true;
+    return true;
+}
+
+bool CalcState::EndOnCombination(int keyIndex) {
+    if (!m_onComboLatch) return false;
+    m_onComboLatch = false;
+    if (keyIndex == kKeyDot) ExchangeSeparators();
+    else if (keyIndex == kKeySubtract) MemoryLost();
+    return true;
+}
+
 void CalcState::PressOn() {
     if (m_alwaysOn && m_on) return;
     if (m_on) {

@@ -262,9 +262,7 @@ void CCalcSession::SetLineObserver(LineObserver observer) {
 
 // ---------------------------------------------------------------- the host
 
-bool CCalcSession::IsKeyDown(int keyIndex) {
-    return keyIndex >= 0 && keyIndex < kKeyCount && m_keyHeld[static_cast<size_t>(keyIndex)].load();
-}
+bool CCalcSession::IsKeyDown(int keyIndex) { return IsKeyHeld(keyIndex); }
 
 bool CCalcSession::RunLineExecuted(int line, int row) {
     if (m_lineObserver) m_lineObserver(m_state, line, row);

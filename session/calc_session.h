@@ -141,6 +141,9 @@ public:
     // The keypad's held keys (SST, MEM, STATUS and SHOW show while held).
     // Any thread.
     void SetKeyHeld(int keyIndex, bool held);
+    bool IsKeyHeld(int keyIndex) const {
+        return keyIndex >= 0 && keyIndex < kKeyCount && m_keyHeld[static_cast<size_t>(keyIndex)].load();
+    }
     // Waits until no job is queued or running, or timeout passes; true when
     // idle. Not from inside a job.
     bool WaitIdle(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
@@ -171,6 +174,9 @@ public:
     // No timer of a held SST or back step (and, withTimedDisplays, no timed
     // display) is still to fire. Never blocks.
     bool TimersIdle(bool withTimedDisplays);
+    // Toggle Separators: the point and the separator change places and X
+    // shows from its rightmost digits.
+    void ToggleSeparators() { m_lcd.ToggleSeparators(); }
     // The speed of the runs to come (and of one going on).
     void SetRunSpeed(RunSpeed speed);
     void SetLineObserver(LineObserver observer);

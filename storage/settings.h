@@ -76,6 +76,11 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window);
 // Writes them back and flushes the store. The calculator ignores a failed
 // write; the result (true when the file was written) is for logs and tools.
 bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSettings& window);
+// Writes back only what is the calculator's own (its options, modes, the
+// display window's position and the memory image) and flushes: the values
+// of the surroundings stay in the file as they were. For a save while the
+// app runs, on whichever thread holds the calculator's turn.
+bool SaveCalculator(const CalcState& s, CSettingsStore& store, int windowEnd);
 
 // The "Internal Memory" image: the stack, LastX, I, the storage registers
 // and the program, in layout 1002 (6824 bytes); layout 1001 (6816 bytes,

@@ -14,6 +14,7 @@
 
 #include "engine/host.h"
 #include "engine/instruction_table.h"
+#include "session/calc_session.h"
 #include "storage/program_file.h"
 #include "storage/view_placement.h"
 
@@ -75,8 +76,9 @@ void CProgList::contextMenuEvent(QContextMenuEvent* event) {
 
 // ----------------------------------------------------------------- view
 
-CProgramView::CProgramView(CAuxViews& views, CalcState& state, QWidget* owner)
-    : CAuxView(views, state, kViewProgram, kProgramViewKey, QStringLiteral("Program View"), owner), m_calc(state) {
+CProgramView::CProgramView(CAuxViews& views, CCalcSession& session, QWidget* owner)
+    : CAuxView(views, session.State(), kViewProgram, kProgramViewKey, QStringLiteral("Program View"), owner),
+      m_session(session) {
     setObjectName(QStringLiteral("programView"));
     m_list = new CProgList(this);
     m_list->setObjectName(QStringLiteral("programList"));
@@ -154,14 +156,17 @@ void CProgramView::UpdateMenuStates() {
 
 void CProgramView::MoveIpToCursor() {
     const int n = m_list->HitItem();
-    {
-        std::lock_guard lock(m_calc.m_lock);
-        // The calculator may have been switched off or started a run since
-        // the menu opened.
-        if (n < 0 || n >= kProgramLines || !m_calc.m_on || m_calc.m_program.m_running) return;
-        if (!m_calc.GotoLine(n)) return;   // beyond the last line
-    }
-    SelectProgramRow(n);
+    if (n < 0 || n >= kProgramLines) return;
+    // The calculator may have been switched off or started a run since the
+    // menu opened; a line beyond the last one is not gone to. The view
+    // follows the pointer when the session tells it.
+    m_session.Post([n](CCalcSession& turn) {
+        turn.Locked([n](CalcState& s) {
+            if (s.m_on && !s.m_program.m_running && s.GotoLine(n)) s.RefreshViews(kViewProgram, -1, n);
+        });
+    });
+    // Done at once when the calculator was free: the row shows it now.
+    if (m_session.Read([](const CalcState& s) { return s.m_program.m_line; }) == n) SelectProgramRow(n);
 }
 
 void CProgramView::ShowIp() {

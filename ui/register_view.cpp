@@ -122,6 +122,11 @@ void CRegisterView::SyncRegisterRows() {
     if (rows > 0) m_list->scrollTo(m_model->index(std::min(target, rows - 1), 0), QAbstractItemView::EnsureVisible);
 }
 
+void CRegisterView::SelectRegister(int i) {
+    if (i < 0 || i >= m_model->rowCount()) return;
+    m_list->SelectRow(i);
+}
+
 void CRegisterView::Refresh(bool force, bool) {
     int count = 0;
     bool formatChanged = false;

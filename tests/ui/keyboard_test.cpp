@@ -148,8 +148,13 @@ TEST_F(KeyboardTest, EscapeAndAnUnmappedKeyEnterNothing) {
 }
 
 TEST_F(KeyboardTest, ClipboardShortcutsFireOncePerKeystroke) {
-    QSignalSpy copies(&Win(), &CVexloDlg::copyRequested);
-    QSignalSpy pastes(&Win(), &CVexloDlg::pasteRequested);
+    // The shortcuts run the commands; here they only count.
+    struct Count {
+        int value = 0;
+        int count() const { return value; }
+    } copies, pastes;
+    Win().Commands().SetHandler(kCmdCopy, [&copies] { ++copies.value; });
+    Win().Commands().SetHandler(kCmdPaste, [&pastes] { ++pastes.value; });
     SendKey(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     SendKey(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, true);   // held: auto-repeat
     SendKey(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
@@ -205,7 +210,7 @@ TEST_F(KeyboardTest, LosingTheFocusReleasesHeldKeys) {
     other.activateWindow();
     QApplication::setActiveWindow(&other);
     EXPECT_TRUE(WaitFor([&] { return !Key(kKey4)->IsPressed(); }, 2000));
-    EXPECT_FALSE(Win().IsKeyDown(kKey4));
+    EXPECT_FALSE(Session().IsKeyHeld(kKey4));
 }
 
 
@@ -227,9 +232,9 @@ protected:
             SendSystemKey(QEvent::KeyRelease, qtKey, Qt::NoModifier, text, scan, t);
             // The key never comes up in between (the LCD's held-key
             // displays and SST's step on release watch it).
-            heldThroughout = heldThroughout && (heldKey < 0 || Win().IsKeyDown(heldKey));
+            heldThroughout = heldThroughout && (heldKey < 0 || Session().IsKeyHeld(heldKey));
             SendSystemKey(QEvent::KeyPress, qtKey, Qt::NoModifier, text, scan, t);
-            heldThroughout = heldThroughout && (heldKey < 0 || Win().IsKeyDown(heldKey));
+            heldThroughout = heldThroughout && (heldKey < 0 || Session().IsKeyHeld(heldKey));
         }
         SendSystemKey(QEvent::KeyRelease, qtKey, Qt::NoModifier, text, scan, t0 + 600 + 40 * pairs + 25);
     }
