@@ -81,6 +81,29 @@ void CCalcSession::Post(Job job, bool mayRunHere) {
     Publish();
 }
 
+void CCalcSession::PostAfterTyping(Job job) {
+    if (!m_hasWorker) {
+        Post(std::move(job), true);
+        return;
+    }
+    std::lock_guard queue(m_queueLock);
+    if (m_closing) return;
+    m_jobs.push_back({std::move(job), false, false, true});
+    m_queueChanged.notify_all();
+}
+
+std::deque<CCalcSession::QueuedJob>::iterator CCalcSession::NextJob(Clock::duration& restLeft) {
+    restLeft = Clock::duration::zero();
+    const auto sinceTyped = Clock::now() - Clock::time_point(Clock::duration(m_lastTyped.load()));
+    const bool rested = sinceTyped >= kTypingPause;
+    for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
+        if (!it->afterTyping || rested) return it;
+        // A job from outside waits; what the user typed may go first.
+        restLeft = kTypingPause - sinceTyped;
+    }
+    return m_jobs.end();
+}
+
 void CCalcSession::RunJob(Job& job) {
     if (job) job(*this);
 }
@@ -89,23 +112,32 @@ void CCalcSession::WorkerLoop() {
     std::unique_lock queue(m_queueLock);
     auto lastRunPublish = Clock::now();
     for (;;) {
-        const auto ready = [this] {
-            return m_stopWorker || m_publishWanted || (!m_turnTaken && !m_jobs.empty());
+        Clock::duration restLeft{};
+        const auto ready = [this, &restLeft] {
+            return m_stopWorker || m_publishWanted || (!m_turnTaken && NextJob(restLeft) != m_jobs.end());
         };
-        if (m_running.load())
-            m_queueChanged.wait_for(queue, kRunPublishMs, ready);
-        else
-            m_queueChanged.wait(queue, ready);
+        if (!ready()) {
+            // While a program runs the views are told at their pace; a job
+            // from outside waits for the keyboard to rest.
+            Clock::duration wait = Clock::duration::max();
+            if (m_running.load()) wait = kRunPublishMs;
+            if (restLeft > Clock::duration::zero()) wait = std::min(wait, restLeft);
+            if (wait == Clock::duration::max())
+                m_queueChanged.wait(queue, ready);
+            else
+                m_queueChanged.wait_for(queue, wait, ready);
+        }
         if (m_stopWorker) return;
 
         bool publish = std::exchange(m_publishWanted, false);
-        if (!m_turnTaken && !m_jobs.empty()) {
-            QueuedJob next = std::move(m_jobs.front());
-            m_jobs.pop_front();
+        auto next = m_turnTaken ? m_jobs.end() : NextJob(restLeft);
+        if (next != m_jobs.end()) {
+            QueuedJob job = std::move(*next);
+            m_jobs.erase(next);
             m_turnTaken = true;
             m_turnHolder = std::this_thread::get_id();
             queue.unlock();
-            RunJob(next.job);
+            RunJob(job.job);
             queue.lock();
             m_turnTaken = false;
             m_queueChanged.notify_all();
@@ -126,6 +158,7 @@ void CCalcSession::WorkerLoop() {
 }
 
 bool CCalcSession::TypeKey(int keyIndex) {
+    m_lastTyped = Clock::now().time_since_epoch().count();
     if (StopRun()) return true;
     Post([keyIndex](CCalcSession& session) { session.PressKey(keyIndex); });
     return false;

@@ -19,6 +19,11 @@
 // the run to stop (StopRun), at once, whoever's job started the run; reads
 // of the state, which take its lock (Read).
 //
+// A job from outside (a request of vexlo-cli) does not begin in the middle
+// of what the user is typing: it is posted with PostAfterTyping, and until
+// no key has been typed for kTypingPause, the user's keys go first. Once it
+// has begun, the keys typed meanwhile wait behind it.
+//
 // Observers. The LCD widget, the views, the accessibility announcements and
 // the live link watch the session (ISessionObserver). The engine only notes
 // in the state what the views may show differently (a flag, never a call);
@@ -104,6 +109,8 @@ public:
 
     // While a program runs, observers are told at most this often.
     static constexpr std::chrono::milliseconds kRunPublishMs{100};
+    // How long the keyboard must have rested before a job from outside begins.
+    static constexpr std::chrono::milliseconds kTypingPause{400};
 
     explicit CCalcSession(const SessionConfig& config = {});
     ~CCalcSession();
@@ -131,6 +138,10 @@ public:
     // posting thread when the turn is free; false for jobs that wait for
     // runs or timers, which must not hold up the poster.
     void Post(Job job, bool mayRunHere = true);
+    // Posts a job from outside the window (see the file comment): it runs
+    // on the worker once the user has not typed a key for kTypingPause;
+    // keys typed before then go ahead of it. Without a worker, as Post.
+    void PostAfterTyping(Job job);
     // A key of the keypad or the PC keyboard, pressed as the keypad presses
     // it: while a program runs it only asks the run to stop and returns
     // true; otherwise the key is posted and false returned. Any thread.
@@ -204,6 +215,7 @@ private:
         Job job;
         bool mayRunHere = true;
         bool ownerCommand = false;   // handed back by the LCD's timers
+        bool afterTyping = false;    // waits for the keyboard to rest
     };
 
     // ICalcHost
@@ -217,6 +229,9 @@ private:
 
     void RunJob(Job& job);
     void WorkerLoop();
+    // The first queued job that may begin now (m_jobs.end() when none may),
+    // and, when a job waits for the keyboard to rest, how long that is.
+    std::deque<QueuedJob>::iterator NextJob(std::chrono::steady_clock::duration& restLeft);
     // Runs the owner commands the timers posted, on the turn's thread; true
     // when there were any.
     bool RunOwnerCommands();
@@ -233,6 +248,7 @@ private:
     const bool m_hasWorker;
 
     std::array<std::atomic<bool>, kKeyCount> m_keyHeld{};
+    std::atomic<std::chrono::steady_clock::rep> m_lastTyped{0};   // when TypeKey was last called
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_closing{false};
     bool m_closed = false;

@@ -328,8 +328,9 @@ void CLiveLinkServer::Take(Client& client) {
         m_show(request->request.showFile, [this, request](live::Reply reply) { Deliver(request, std::move(reply)); });
         return;
     }
-    // One job: the request's files and keys run together, in turn.
-    m_session.Post([this, request](CCalcSession&) { RunRequest(request); }, /*mayRunHere=*/false);
+    // One job: the request's files and keys run together, in turn, and
+    // not in the middle of what the user is typing.
+    m_session.PostAfterTyping([this, request](CCalcSession&) { RunRequest(request); });
 }
 
 void CLiveLinkServer::Deliver(const std::shared_ptr<Request>& request, live::Reply reply) {

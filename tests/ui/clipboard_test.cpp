@@ -299,6 +299,17 @@ TEST_F(ClipboardTest, PasteSpecialOffersFiveReadingsAndStoresTheChosenOne) {
     EXPECT_EQ(Lcd(), "       5 D");
 }
 
+TEST_F(ClipboardTest, PasteSpecialStoresWhatVexloCliPasteStores) {
+    // DEC, two's complement, word size 16: the reading 70000 goes into X
+    // as read and shows in DEC's form of the word, as vexlo-cli --paste
+    // stores it from a state in DEC (the tool's test has the other half).
+    ClickKeys("ON DEC");
+    SetClipboard(QStringLiteral("70000"));
+    PasteSpecial(kPasteDecimal);
+    EXPECT_EQ(Lcd(), "  -28304 D");
+    EXPECT_EQ(State().SignedValue(State().X()), -28304);
+}
+
 TEST_F(ClipboardTest, PasteSpecialPreviewsAndThePreselectionByMode) {
     ClickKeys("ON");
     SetClipboard(QStringLiteral("0x1F"));

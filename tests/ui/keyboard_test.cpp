@@ -285,21 +285,25 @@ TEST_F(HeldKeyTest, SstHeldWithAutoRepeatRunsOneLine) {
 TEST_F(HeldKeyTest, RunStopHeldStartsAProgramOnceAndAKeyHeldToStopItEntersNothing) {
     // LBL A, 1, +, GTO A: counts for ever.
     ClickKeys("g R/S g GTO A 1 + GTO A g R/S GTO A");
+    auto read = [this](auto what) { return Session().Read(what); };
+    auto running = [&] { return read([](const CalcState& s) { return s.m_program.m_running.load(); }); };
+    auto x = [&] { return read([](const CalcState& s) { return s.X(); }); };
     heldKey = kKeyRunStop;
     Hold(Qt::Key_F3, QString(), 69, 5);
     EXPECT_TRUE(heldThroughout);
     EXPECT_TRUE(WaitFor([&] { return !Key(kKeyRunStop)->IsPressed(); }, 2000));
-    QTest::qWait(200);
-    EXPECT_TRUE(State().m_program.m_running.load());   // the repeats did not stop it
+    // The repeats did not stop it: it goes on counting.
+    ASSERT_TRUE(WaitFor([&] { return running() && x() >= 2u; }, 10000)) << x();
     heldKey = -1;
     Hold(Qt::Key_5, QStringLiteral("5"), 14, 5);         // stops it, then repeats
-    ASSERT_TRUE(WaitFor([&] { return !State().m_program.m_running.load(); }, 5000));
-    QTest::qWait(200);
-    const uint64_t count = State().X();
+    ASSERT_TRUE(WaitFor([&] { return !running(); }, 5000));
+    ASSERT_TRUE(Session().WaitIdle());
+    const uint64_t count = x();
+    EXPECT_GE(count, 2u);
     EXPECT_FALSE(Key(kKey5)->IsPressed());
     Hold(Qt::Key_5, QStringLiteral("5"), 14, 0);         // a new keystroke is a 5
-    EXPECT_EQ(State().X(), 5u);
-    EXPECT_EQ(State().Y(), count);
+    ASSERT_TRUE(WaitFor([&] { return x() == 5u; }, 5000));
+    EXPECT_EQ(read([](const CalcState& s) { return s.Y(); }), count);
 }
 
 TEST_F(HeldKeyTest, APressWhoseReleaseAlreadyCountedEntersNothing) {
