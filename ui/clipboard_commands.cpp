@@ -67,8 +67,9 @@ void CVexloDlg::PasteCommand() {
     if (!text || text->isEmpty()) return;
     if (text->size() > kPasteAskLength) {
         const QString question =
-            QStringLiteral("The clipboard holds %1 characters. Type them all on the keypad?\n"
-                           "Any key stops the typing.")
+            QCoreApplication::translate("ClipboardCommands",
+                                        "The clipboard holds %1 characters. Type them all on the keypad?\n"
+                                        "Any key stops the typing.")
                 .arg(QLocale().toString(text->size()));
         if (!Prompts().Question(this, question) || !IsOperable()) return;
     }
@@ -88,7 +89,7 @@ void CVexloDlg::PasteSpecialCommand() {
         std::lock_guard lock(m_state.m_lock);
         const auto texts = PastePreviews(readings, m_state.m_complement, RegisterTextFormat::Of(m_state));
         for (size_t i = 0; i < texts.size(); ++i) previews[i] = FromStd(texts[i]);
-        modeName = FromStd(ModeName(m_state.m_mode));
+        modeName = CPasteSpecial::ModeText(m_state.m_mode);
         choice = PasteChoiceOf(m_state.m_mode);
     }
 

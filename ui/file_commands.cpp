@@ -7,6 +7,7 @@
 
 #include "storage/calc_session.h"
 #include "storage/state_file.h"
+#include "ui/core_text.h"
 #include "ui/vexlo_dlg.h"
 
 namespace vexlo {
@@ -19,10 +20,11 @@ constexpr int kBinaryFilter = 0;
 constexpr int kListingFilter = 1;
 
 QStringList ProgramFilters() {
-    return {QStringLiteral("Vexlo Program (*.vxl)"), QStringLiteral("Vexlo Program Text (*.txt)")};
+    return {QCoreApplication::translate("FileCommands", "Vexlo Program (*.vxl)"),
+            QCoreApplication::translate("FileCommands", "Vexlo Program Text (*.txt)")};
 }
 
-QStringList StateFilters() { return {QStringLiteral("Vexlo State (*.state)")}; }
+QStringList StateFilters() { return {QCoreApplication::translate("FileCommands", "Vexlo State (*.state)")}; }
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
@@ -30,9 +32,10 @@ std::string FolderOf(const QString& path) { return QFileInfo(path).absolutePath(
 
 // The message of a failed state import or export: the reader's own when it
 // has one, else the command's text naming the file; the reason below it.
+// In the user's language.
 QString FailureText(StorageResult result, const char* format, const QString& path) {
     if (result.message.empty()) result.message = FormatText(format, path.toStdString());
-    return QString::fromStdString(result.UserText());
+    return TranslateCoreText(result);
 }
 
 class CWaitCursor {
@@ -52,7 +55,8 @@ void CVexloDlg::SaveProgramCommand() { ProgramFileCommand(true); }
 // Load or save the program: the binary form or a listing, by the chosen filter.
 void CVexloDlg::ProgramFileCommand(bool save) {
     if (!IsOperable()) return;
-    FileDialogRequest request{save ? QStringLiteral("Save Program") : QStringLiteral("Load Program"),
+    FileDialogRequest request{save ? QCoreApplication::translate("FileCommands", "Save Program")
+                                   : QCoreApplication::translate("FileCommands", "Load Program"),
                               QString::fromStdString(m_windowSettings.programsFolder), ProgramFilters(),
                               m_programFilter, QStringLiteral("vxl")};
     const FileDialogAnswer answer = save ? Prompts().SaveFile(this, request) : Prompts().OpenFile(this, request);
@@ -68,12 +72,12 @@ void CVexloDlg::ProgramFileCommand(bool save) {
     }
     // A folder where nothing could be saved is not offered again.
     if (result || !save) m_windowSettings.programsFolder = FolderOf(answer.path);
-    if (!result.ok && !result.message.empty()) Prompts().Warning(this, QString::fromStdString(result.UserText()));
+    if (!result.ok && !result.message.empty()) Prompts().Warning(this, TranslateCoreText(result));
 }
 
 void CVexloDlg::ImportStateCommand() {
     if (!IsOperable()) return;
-    FileDialogRequest request{QStringLiteral("Import Vexlo State"),
+    FileDialogRequest request{QCoreApplication::translate("FileCommands", "Import Vexlo State"),
                               QString::fromStdString(m_windowSettings.statesFolder), StateFilters(), 0,
                               QStringLiteral("state")};
     const FileDialogAnswer answer = Prompts().OpenFile(this, request);
@@ -91,7 +95,7 @@ void CVexloDlg::ImportStateCommand() {
 
 void CVexloDlg::ExportStateCommand() {
     if (!IsOperable()) return;
-    FileDialogRequest request{QStringLiteral("Export Vexlo State"),
+    FileDialogRequest request{QCoreApplication::translate("FileCommands", "Export Vexlo State"),
                               QString::fromStdString(m_windowSettings.statesFolder), StateFilters(), 0,
                               QStringLiteral("state")};
     const FileDialogAnswer answer = Prompts().SaveFile(this, request);
@@ -122,7 +126,7 @@ void CVexloDlg::OpenStartFile(const QString& file) {
         if (!result) warning = FailureText(result, kImportStateFailed, file);
     } else if (suffix == QLatin1String("vxl")) {
         const StorageResult result = LoadProgram(m_state, path, ProgramFormat::kBinary);
-        if (!result.ok && !result.message.empty()) warning = QString::fromStdString(result.UserText());
+        if (!result.ok && !result.message.empty()) warning = TranslateCoreText(result);
     }
     // Said once the window is up and running: the start-up is not held
     // inside a message box.

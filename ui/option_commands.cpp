@@ -1,7 +1,8 @@
 // General Options... and the memory commands (Clear All Memory..., Clear
 // Registers..., Clear Programs..., Factory Settings...).
+#include <QCoreApplication>
+
 #include <array>
-#include <string_view>
 
 #include "ui/face_widget.h"
 #include "ui/vexlo_dlg.h"
@@ -13,14 +14,14 @@ namespace {
 // The memory commands with the question each asks before it acts.
 struct MemoryCommandInfo {
     int command;
-    std::string_view prompt;   // the question without its "?"
+    const char* prompt;   // the question without its "?"; English, translated in context "MemoryCommands"
 };
 
 constexpr std::array<MemoryCommandInfo, 4> kMemoryCommands = {{
-    {kCmdClearAll, "Clear all registers, programs and stack"},
-    {kCmdClearRegisters, "Clear all memory registers"},
-    {kCmdClearPrograms, "Erase program"},
-    {kCmdFactorySettings, "Reset to factory settings and clear everything"},
+    {kCmdClearAll, QT_TRANSLATE_NOOP("MemoryCommands", "Clear all registers, programs and stack")},
+    {kCmdClearRegisters, QT_TRANSLATE_NOOP("MemoryCommands", "Clear all memory registers")},
+    {kCmdClearPrograms, QT_TRANSLATE_NOOP("MemoryCommands", "Erase program")},
+    {kCmdFactorySettings, QT_TRANSLATE_NOOP("MemoryCommands", "Reset to factory settings and clear everything")},
 }};
 
 const MemoryCommandInfo* FindMemoryCommand(int command) {
@@ -123,8 +124,7 @@ void CVexloDlg::MemoryCommand(int command) {
         return m_state.m_on;
     };
     if (!allowed()) return;
-    const QString question = QString::fromUtf8(info->prompt.data(), static_cast<qsizetype>(info->prompt.size())) +
-                             QLatin1Char('?');
+    const QString question = QCoreApplication::translate("MemoryCommands", info->prompt) + QLatin1Char('?');
     if (!Prompts().Question(this, question) || !allowed()) return;
 
     std::lock_guard lock(m_state.m_lock);

@@ -76,12 +76,12 @@ void CProgList::contextMenuEvent(QContextMenuEvent* event) {
 // ----------------------------------------------------------------- view
 
 CProgramView::CProgramView(CAuxViews& views, CalcState& state, QWidget* owner)
-    : CAuxView(views, state, kViewProgram, kProgramViewKey, QStringLiteral("Program View"), owner), m_calc(state) {
+    : CAuxView(views, state, kViewProgram, kProgramViewKey, tr("Program View"), owner), m_calc(state) {
     setObjectName(QStringLiteral("programView"));
     m_list = new CProgList(this);
     m_list->setObjectName(QStringLiteral("programList"));
-    m_list->setAccessibleName(QStringLiteral("Program"));
-    m_model = new CTextListModel({QStringLiteral("Program Code"), QStringLiteral("Command")},
+    m_list->setAccessibleName(tr("Program"));
+    m_model = new CTextListModel({tr("Program Code"), tr("Command")},
                                  {Qt::AlignLeft, Qt::AlignLeft}, this);
     m_list->setModel(m_model);
     auto* layout = new QVBoxLayout(this);
@@ -89,9 +89,10 @@ CProgramView::CProgramView(CAuxViews& views, CalcState& state, QWidget* owner)
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("programMenu"));
-    m_moveIp = m_menu->addAction(QStringLiteral("&Move IP to Cursor"), this, &CProgramView::MoveIpToCursor);
-    m_menu->addAction(QStringLiteral("&Show IP"), this, &CProgramView::ShowIp);
-    m_menu->addAction(QStringLiteral("&Copy Program"), this, &CProgramView::CopyProgram);
+    //: IP: the instruction pointer, the program line the calculator is at
+    m_moveIp = m_menu->addAction(tr("&Move IP to Cursor"), this, &CProgramView::MoveIpToCursor);
+    m_menu->addAction(tr("&Show IP"), this, &CProgramView::ShowIp);
+    m_menu->addAction(tr("&Copy Program"), this, &CProgramView::CopyProgram);
     connect(m_list, &CProgList::menuRequested, this, [this](const QPoint& at) {
         UpdateMenuStates();
         m_menu->popup(at);

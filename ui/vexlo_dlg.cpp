@@ -19,6 +19,7 @@
 #include "ui/accessibility.h"
 #include "ui/aux_views.h"
 #include "ui/click_player.h"
+#include "ui/core_text.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
@@ -130,8 +131,9 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     if (m_store && m_store->IsWriteProtected()) {
         const StorageResult problem = m_store->WriteProblem();
         QTimer::singleShot(0, this, [this, problem] {
-            Prompts().Warning(this, QString::fromStdString(problem.UserText()) +
-                                        QStringLiteral("\nVexlo will not save its settings and memory there."));
+            Prompts().Warning(this, TranslateCoreText(problem) + QLatin1Char('\n') +
+                                        QCoreApplication::translate(
+                                            "Vexlo", "Vexlo will not save its settings and memory there."));
         });
     }
 }

@@ -124,8 +124,7 @@ void CVexloDlg::SetKeepOnTop(bool on) {
 void CVexloDlg::BuildMenus() {
     // One action per command, shared by the main menu and the context menu.
     for (const CommandInfo& info : kCommands) {
-        QString text = QString::fromUtf8(info.text.data(), static_cast<qsizetype>(info.text.size()));
-        auto* action = new QAction(text, this);
+        auto* action = new QAction(QCoreApplication::translate("Menu", std::string(info.text).c_str()), this);
         action->setObjectName(QStringLiteral("command%1").arg(info.id));
         action->setData(info.id);
         action->setCheckable(info.check != CheckRule::None);
@@ -153,8 +152,7 @@ void CVexloDlg::BuildMenus() {
         connect(menu, &QMenu::aboutToHide, this, &CVexloDlg::GiveKeysBackAfterMenu, Qt::QueuedConnection);
     };
     for (const MenuInfo& info : kMainMenus)
-        fill(menuBar()->addMenu(QString::fromUtf8(info.title.data(), static_cast<qsizetype>(info.title.size()))),
-             info.items);
+        fill(menuBar()->addMenu(QCoreApplication::translate("Menu", std::string(info.title).c_str())), info.items);
 
     // The context menu over the display.
     m_contextMenu = new QMenu(this);
