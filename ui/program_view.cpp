@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,7 +100,16 @@ CProgramView::CProgramView(CAuxViews& views, CalcState& state, QWidget* owner)
     });
 }
 
-QSize CProgramView::DefaultSize() const { return SideViewSize(300); }
+QSize CProgramView::DefaultSize() const {
+    // Each column gets half the list; both halves wide enough for the
+    // longer heading in the language and the font of the desktop.
+    const QHeaderView* header = m_list->horizontalHeader();
+    const int heading = std::max(header->sectionSizeHint(0), header->sectionSizeHint(1));
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int around = margins.left() + margins.right() + 2 * m_list->frameWidth() +
+                       m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    return SideViewSize(std::max(300, 2 * heading + around));
+}
 
 QList<int> CProgramView::DefaultColumnWidths() const {
     const int w = std::max(1, m_list->ColumnsWidth() / 2);
