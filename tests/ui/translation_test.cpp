@@ -84,7 +84,7 @@ TEST(Translations, GermanComesWithQtsOwnAndGoesAgain) {
         EXPECT_EQ(QCoreApplication::translate("Menu", "&File"), QStringLiteral("&Datei"));
         // Qt's standard buttons speak the same language.
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("&Abbrechen").remove('&'));
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     }
     // Gone with the object: English again.
     EXPECT_EQ(QCoreApplication::translate("Menu", "&File"), file);
