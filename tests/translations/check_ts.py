@@ -7,10 +7,12 @@ For each Qt Linguist file given it fails when
     run after a text changed), or is kept there as obsolete or vanished;
   - a translation drops or adds a numbered argument (%1, %2, ...) or a
     mnemonic (&) of its source text;
-  - lupdate cannot tell a text's context (a tr() outside a class it knows).
+  - lupdate cannot tell a text's context (a tr() outside a class it knows);
+  - a source file marks a text for translation but lupdate is not given it
+    (with --tree: the folders searched for such files).
 Messages the sources no longer use are only reported.
 
-Usage: check_ts.py --lupdate LUPDATE --sources LISTFILE [--include DIR]... TS...
+Usage: check_ts.py --lupdate LUPDATE --sources LISTFILE [--include DIR]... [--tree DIR]... TS...
 """
 import argparse
 import os
@@ -106,14 +108,39 @@ def check(ts, lupdate, sources, includes):
     return problems, notes
 
 
+TRANSLATED = re.compile(r"\btr\(|QT_TRANSLATE_NOOP|QCoreApplication::translate\(")
+
+
+def unlisted_sources(trees, sources):
+    """Files under the trees that mark texts for translation but are not read by lupdate."""
+    listed = {os.path.realpath(line.strip()) for line in open(sources, encoding="utf-8") if line.strip()}
+    missing = []
+    for tree in trees:
+        for folder, _, files in os.walk(tree):
+            for name in files:
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.realpath(os.path.join(folder, name))
+                if path in listed:
+                    continue
+                with open(path, encoding="utf-8", errors="replace") as source:
+                    if TRANSLATED.search(source.read()):
+                        missing.append(path)
+    return sorted(missing)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lupdate", required=True)
     parser.add_argument("--sources", required=True, help="a file listing the translated sources, one a line")
     parser.add_argument("--include", action="append", default=[])
+    parser.add_argument("--tree", action="append", default=[], help="a folder of sources lupdate must read")
     parser.add_argument("ts", nargs="+")
     args = parser.parse_args()
     failed = False
+    for path in unlisted_sources(args.tree, args.sources):
+        print(f"{path}: marks texts for translation, but the translations are not made from it")
+        failed = True
     for ts in args.ts:
         problems, notes = check(ts, args.lupdate, args.sources, args.include)
         name = os.path.basename(ts)

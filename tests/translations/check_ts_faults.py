@@ -65,6 +65,16 @@ def main():
             print(f"{spoil.__name__}: the check did not report {expected!r}:\n{run.stdout}{run.stderr}")
         else:
             print(f"{spoil.__name__}: reported")
+    # A file outside what lupdate reads that marks a text for translation.
+    with tempfile.TemporaryDirectory() as tree:
+        with open(os.path.join(tree, "stray.cpp"), "w", encoding="utf-8") as out:
+            out.write('QString Stray() { return QCoreApplication::translate("Stray", "Lost"); }\n')
+        run = subprocess.run([sys.executable, checker] + rest + ["--tree", tree, ts], capture_output=True, text=True)
+    if run.returncode == 0 or "marks texts for translation" not in run.stdout:
+        failures += 1
+        print(f"stray source: the check did not report it:\n{run.stdout}{run.stderr}")
+    else:
+        print("stray source: reported")
     # And the untouched file passes.
     run = subprocess.run([sys.executable, checker] + rest + [ts], capture_output=True, text=True)
     if run.returncode != 0:
