@@ -27,6 +27,7 @@
 #include "storage/settings_store.h"
 #include "ui/app_style.h"
 #include "ui/hand_over.h"
+#include "ui/translations.h"
 #include "ui/vexlo_dlg.h"
 
 namespace {
@@ -101,6 +102,16 @@ Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket,
     }
 }
 
+// The folders where the app's translations may be, in the order searched:
+// next to the executable (a build tree), beside the installed executable,
+// the configured data folder.
+QStringList TranslationFolders() {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    return {QDir(exeDir).filePath(QStringLiteral("translations")),
+            QDir(exeDir).filePath(QStringLiteral(VEXLO_TRANSLATIONS_DIR_FROM_BIN)),
+            QStringLiteral(VEXLO_TRANSLATIONS_DIR)};
+}
+
 // The user guide and the printable manual: next to the executable (a build
 // tree), else in the documentation folder beside the installed executable,
 // else in the configured documentation folder.
@@ -141,6 +152,11 @@ int main(int argc, char** argv) {
     // Ties the window to the installed launcher (icon, name) on desktops
     // that go by the application id.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vexlo.Vexlo"));
+    // The user's language, before any window or message; the command line
+    // (--help, the usage errors, the lines on stderr) stays English, as
+    // vexlo-cli's does.
+    vexlo::CTranslations translations;
+    translations.Install(vexlo::WantedLanguages(vexlo::LanguageEnvironment::FromProcess()), TranslationFolders());
 
     QString startFile;
     bool optionsEnded = false;
@@ -171,9 +187,10 @@ int main(int argc, char** argv) {
     case Start::kHandedOver: return handOverExit;
     case Start::kBusy:
         QMessageBox::warning(nullptr, QStringLiteral("Vexlo"),
-                             QStringLiteral("The calculator's memory is in use by another Vexlo program "
-                                            "(vexlo-cli --memory, or a Vexlo window that cannot be reached). "
-                                            "Start Vexlo again when it has finished."));
+                             QCoreApplication::translate(
+                                 "Vexlo", "The calculator's memory is in use by another Vexlo program "
+                                          "(vexlo-cli --memory, or a Vexlo window that cannot be reached). "
+                                          "Start Vexlo again when it has finished."));
         return 1;
     }
     if (!owner.IsHeld() && !owner.Problem().empty())

@@ -72,8 +72,9 @@ void CClipboardCommands::PasteCommand() {
     if (!text || text->isEmpty()) return;
     if (text->size() > kPasteAskLength) {
         const QString question =
-            QStringLiteral("The clipboard holds %1 characters. Type them all on the keypad?\n"
-                           "Any key stops the typing.")
+            QCoreApplication::translate("ClipboardCommands",
+                                        "The clipboard holds %1 characters. Type them all on the keypad?\n"
+                                        "Any key stops the typing.")
                 .arg(QLocale().toString(text->size()));
         if (!m_window.Prompts().Question(&m_window, question) || !m_window.IsOperable()) return;
     }
@@ -92,7 +93,7 @@ void CClipboardCommands::PasteSpecialCommand() {
     m_window.Session().Read([&](const CalcState& s) {
         const auto texts = PastePreviews(readings, s.m_complement, RegisterTextFormat::Of(s));
         for (size_t i = 0; i < texts.size(); ++i) previews[i] = FromStd(texts[i]);
-        modeName = FromStd(ModeName(s.m_mode));
+        modeName = CPasteSpecial::ModeText(s.m_mode);
         choice = PasteChoiceOf(s.m_mode);
     });
 

@@ -1,9 +1,12 @@
 #include "ui/command_table.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
+
+#include <string>
 
 namespace vexlo {
 
@@ -15,7 +18,7 @@ QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), 
 
 CCommandTable::CCommandTable(QWidget& owner, ICommandRules& rules) : QObject(&owner), m_rules(rules) {
     for (const CommandInfo& info : kCommands) {
-        auto* action = new QAction(FromView(info.text), &owner);
+        auto* action = new QAction(QCoreApplication::translate("Menu", std::string(info.text).c_str()), &owner);
         action->setObjectName(QStringLiteral("command%1").arg(info.id));
         action->setData(info.id);
         action->setCheckable(info.check != CheckRule::None);

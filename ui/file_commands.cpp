@@ -6,6 +6,7 @@
 #include "session/calc_session.h"
 #include "session/lifecycle.h"
 #include "storage/state_file.h"
+#include "ui/core_text.h"
 #include "ui/session_jobs.h"
 #include "ui/vexlo_dlg.h"
 
@@ -19,10 +20,11 @@ constexpr int kBinaryFilter = 0;
 constexpr int kListingFilter = 1;
 
 QStringList ProgramFilters() {
-    return {QStringLiteral("Vexlo Program (*.vxl)"), QStringLiteral("Vexlo Program Text (*.txt)")};
+    return {QCoreApplication::translate("FileCommands", "Vexlo Program (*.vxl)"),
+            QCoreApplication::translate("FileCommands", "Vexlo Program Text (*.txt)")};
 }
 
-QStringList StateFilters() { return {QStringLiteral("Vexlo State (*.state)")}; }
+QStringList StateFilters() { return {QCoreApplication::translate("FileCommands", "Vexlo State (*.state)")}; }
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
@@ -30,9 +32,10 @@ std::string FolderOf(const QString& path) { return QFileInfo(path).absolutePath(
 
 // The message of a failed state import or export: the reader's own when it
 // has one, else the command's text naming the file; the reason below it.
+// In the user's language.
 QString FailureText(StorageResult result, const char* format, const QString& path) {
     if (result.message.empty()) result.message = FormatText(format, path.toStdString());
-    return QString::fromStdString(result.UserText());
+    return TranslateCoreText(result);
 }
 
 class CWaitCursor {
@@ -56,7 +59,8 @@ CFileCommands::CFileCommands(CVexloDlg& window) : QObject(&window), m_window(win
 // Load or save the program: the binary form or a listing, by the chosen filter.
 void CFileCommands::ProgramFileCommand(bool save) {
     if (!m_window.IsOperable()) return;
-    FileDialogRequest request{save ? QStringLiteral("Save Program") : QStringLiteral("Load Program"),
+    FileDialogRequest request{save ? QCoreApplication::translate("FileCommands", "Save Program")
+                                   : QCoreApplication::translate("FileCommands", "Load Program"),
                               QString::fromStdString(m_window.Settings().programsFolder), ProgramFilters(),
                               m_programFilter, QStringLiteral("vxl")};
     IUserPrompts& prompts = m_window.Prompts();
@@ -75,14 +79,13 @@ void CFileCommands::ProgramFileCommand(bool save) {
         [this, save, answer](StorageResult result) {
             // A folder where nothing could be saved is not offered again.
             if (result || !save) m_window.Settings().programsFolder = FolderOf(answer.path);
-            if (!result.ok && !result.message.empty())
-                m_window.Prompts().Warning(&m_window, QString::fromStdString(result.UserText()));
+            if (!result.ok && !result.message.empty()) m_window.Prompts().Warning(&m_window, TranslateCoreText(result));
         });
 }
 
 void CFileCommands::ImportStateCommand() {
     if (!m_window.IsOperable()) return;
-    FileDialogRequest request{QStringLiteral("Import Vexlo State"),
+    FileDialogRequest request{QCoreApplication::translate("FileCommands", "Import Vexlo State"),
                               QString::fromStdString(m_window.Settings().statesFolder), StateFilters(), 0,
                               QStringLiteral("state")};
     const FileDialogAnswer answer = m_window.Prompts().OpenFile(&m_window, request);
@@ -103,7 +106,7 @@ void CFileCommands::ImportStateCommand() {
 
 void CFileCommands::ExportStateCommand() {
     if (!m_window.IsOperable()) return;
-    FileDialogRequest request{QStringLiteral("Export Vexlo State"),
+    FileDialogRequest request{QCoreApplication::translate("FileCommands", "Export Vexlo State"),
                               QString::fromStdString(m_window.Settings().statesFolder), StateFilters(), 0,
                               QStringLiteral("state")};
     const FileDialogAnswer answer = m_window.Prompts().SaveFile(&m_window, request);
@@ -146,7 +149,7 @@ void CFileCommands::OpenStartFile(const QString& file, std::function<void(const 
                 return result ? QString() : FailureText(result, kImportStateFailed, file);
             }
             const StorageResult result = LoadProgram(session.State(), path, ProgramFormat::kBinary);
-            return !result.ok && !result.message.empty() ? QString::fromStdString(result.UserText()) : QString();
+            return !result.ok && !result.message.empty() ? TranslateCoreText(result) : QString();
         },
         [this, reported](QString warning) {
             if (reported) {

@@ -1,7 +1,8 @@
 #include "ui/option_commands.h"
 
+#include <QCoreApplication>
+
 #include <array>
-#include <string_view>
 
 #include "session/calc_session.h"
 #include "ui/face_widget.h"
@@ -14,14 +15,14 @@ namespace {
 // The memory commands with the question each asks before it acts.
 struct MemoryCommandInfo {
     int command;
-    std::string_view prompt;   // the question without its "?"
+    const char* prompt;   // the question without its "?"; English, translated in context "MemoryCommands"
 };
 
 constexpr std::array<MemoryCommandInfo, 4> kMemoryCommands = {{
-    {kCmdClearAll, "Clear all registers, programs and stack"},
-    {kCmdClearRegisters, "Clear all memory registers"},
-    {kCmdClearPrograms, "Erase program"},
-    {kCmdFactorySettings, "Reset to factory settings and clear everything"},
+    {kCmdClearAll, QT_TRANSLATE_NOOP("MemoryCommands", "Clear all registers, programs and stack")},
+    {kCmdClearRegisters, QT_TRANSLATE_NOOP("MemoryCommands", "Clear all memory registers")},
+    {kCmdClearPrograms, QT_TRANSLATE_NOOP("MemoryCommands", "Erase program")},
+    {kCmdFactorySettings, QT_TRANSLATE_NOOP("MemoryCommands", "Reset to factory settings and clear everything")},
 }};
 
 const MemoryCommandInfo* FindMemoryCommand(int command) {
@@ -126,8 +127,7 @@ void COptionCommands::MemoryCommand(int command) {
         return m_window.Session().Read([](const CalcState& s) { return s.m_on; });
     };
     if (!allowed()) return;
-    const QString question = QString::fromUtf8(info->prompt.data(), static_cast<qsizetype>(info->prompt.size())) +
-                             QLatin1Char('?');
+    const QString question = QCoreApplication::translate("MemoryCommands", info->prompt) + QLatin1Char('?');
     if (!m_window.Prompts().Question(&m_window, question) || !allowed()) return;
 
     m_window.Session().Post([command](CCalcSession& turn) {

@@ -18,6 +18,7 @@
 #include "ui/aux_views.h"
 #include "ui/click_player.h"
 #include "ui/clipboard_commands.h"
+#include "ui/core_text.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/file_commands.h"
@@ -134,8 +135,9 @@ CVexloDlg::CVexloDlg(CCalcSession& session, CSettingsStore* store, DocumentPaths
     if (m_store && m_store->IsWriteProtected()) {
         const StorageResult problem = m_store->WriteProblem();
         QTimer::singleShot(0, this, [this, problem] {
-            Prompts().Warning(this, QString::fromStdString(problem.UserText()) +
-                                        QStringLiteral("\nVexlo will not save its settings and memory there."));
+            Prompts().Warning(this, TranslateCoreText(problem) + QLatin1Char('\n') +
+                                        QCoreApplication::translate(
+                                            "Vexlo", "Vexlo will not save its settings and memory there."));
         });
     }
 }
@@ -254,7 +256,7 @@ void CVexloDlg::ShowFromOutside(const QString& file, std::function<void(const QS
     };
     // A file that is not there is said so, as File > Load Program says it.
     if (!file.isEmpty() && !QFileInfo(file).isFile()) {
-        finish(QString::fromStdString(FileErrorText(file.toStdString(), ENOENT)));
+        finish(TranslateCoreText(FileErrorText(file.toStdString(), ENOENT)));
         return;
     }
     if (m_session.IsRunning()) {

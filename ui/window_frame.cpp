@@ -128,7 +128,7 @@ void CVexloDlg::BuildMenus() {
     // and the context menu.
     auto afterHide = [this] { GiveKeysBackAfterMenu(); };
     for (const MenuInfo& info : kMainMenus)
-        m_commands->Fill(*menuBar()->addMenu(QString::fromUtf8(info.title.data(), static_cast<qsizetype>(info.title.size()))),
+        m_commands->Fill(*menuBar()->addMenu(QCoreApplication::translate("Menu", std::string(info.title).c_str())),
                          info.items, afterHide);
 
     // The context menu over the display.
