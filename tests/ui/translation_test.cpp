@@ -205,7 +205,7 @@ TEST_F(LanguageTest, UnderAnEnglishLocaleTheMenusAreTheEnglishCaptions) {
                                                     "Focus on &Stack", "Focus on &Registers", "Focus on &Program"}));
     EXPECT_EQ(Items(menus[5]->menu()), (QStringList{"&Help Contents...", "Vexlo &Manual...", "Vexlo &Web Site...", "-",
                                                     "&About Vexlo..."}));
-    EXPECT_EQ(Win().Action(kCmdExit)->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Q"));
+    EXPECT_EQ(Win().Commands().Action(kCmdExit)->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Q"));
     ExpectMnemonicsApart(Titles(), QStringLiteral("menu bar"));
     for (QAction* menu : menus) ExpectMnemonicsApart(Items(menu->menu()), menu->text());
 }
@@ -222,8 +222,8 @@ TEST_F(LanguageTest, UnderGermanTheMenusAreGermanWithTheirOwnMnemonics) {
     EXPECT_EQ(Items(menus[1]->menu()), (QStringList{"&Kopieren", "&Einfügen", "&Inhalte einfügen..."}));
     // Every command reads otherwise than in English, and Qt names the keys.
     for (const CommandInfo& info : kCommands)
-        EXPECT_NE(Win().Action(info.id)->text().toStdString(), std::string(info.text)) << info.id;
-    EXPECT_EQ(Win().Action(kCmdExit)->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+Q"));
+        EXPECT_NE(Win().Commands().Action(info.id)->text().toStdString(), std::string(info.text)) << info.id;
+    EXPECT_EQ(Win().Commands().Action(kCmdExit)->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+Q"));
     ExpectMnemonicsApart(Titles(), QStringLiteral("menu bar"));
     for (QAction* menu : menus) ExpectMnemonicsApart(Items(menu->menu()), menu->text());
 }
@@ -233,7 +233,7 @@ TEST_F(LanguageTest, TheGermanMenuBarIsOneRowAtEveryZoom) {
     Open();
     for (int zoom : {100, 200}) {
         SCOPED_TRACE(zoom);
-        Win().SetZoom(zoom);
+        Win().Zoom().Choose(zoom);
         QApplication::processEvents();
         QMenuBar* bar = Win().menuBar();
         const QList<QAction*> menus = bar->actions();
@@ -267,7 +267,7 @@ TEST_F(LanguageTest, UnderGermanKeysDisplayAndMessagesAreGerman) {
     // A failure of the file layer, both of its lines.
     const QString path = TempPath(QStringLiteral("fehlt.state"));
     m_prompts.answers.push_back({path, 0});
-    Win().RunCommand(kCmdImportState);
+    Win().Commands().Run(kCmdImportState);
     ASSERT_EQ(m_prompts.warnings.size(), 1u);
     EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Import der Vexlo-Zustandsdatei fehlgeschlagen: ") + path +
                                          QStringLiteral("\n") + path + QStringLiteral(" wurde nicht gefunden."));
