@@ -41,7 +41,9 @@ ToolFiles FilesOf(const live::Request& r) {
         if (p.empty()) return std::nullopt;
         return std::filesystem::path(p);
     };
-    return {path(r.stateFile), path(r.programFile), path(r.exportState), path(r.saveProgram)};
+    // The files are made with the tool's file-creation mask, as the tool
+    // would make them itself.
+    return {path(r.stateFile), path(r.programFile), path(r.exportState), path(r.saveProgram), r.umask};
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ struct CLiveLinkServer::Client {
     bool taken = false;                     // its request became the job
     bool gone = false;                      // the tool went away
     std::string outbox;                     // reply bytes still to send
-    bool replied = false;
+    bool replied = false;                   // the final reply is in the outbox (or sent)
 };
 
 struct CLiveLinkServer::Job {
@@ -76,6 +78,10 @@ CLiveLinkServer::CLiveLinkServer(CVexloDlg& window, std::filesystem::path socket
     : QObject(parent), m_window(window), m_path(std::move(socketPath)) {
     m_stepTimer.setSingleShot(true);
     connect(&m_stepTimer, &QTimer::timeout, this, [this] { Step(); });
+    // Well inside the interval the tools count on, whatever the timer's
+    // slack.
+    m_workingTimer.setInterval(static_cast<int>(live::kWorkingInterval.count() / 2));
+    connect(&m_workingTimer, &QTimer::timeout, this, [this] { SayWorking(); });
 }
 
 CLiveLinkServer::~CLiveLinkServer() { Stop(); }
@@ -106,6 +112,7 @@ void CLiveLinkServer::Stop() {
         ::unlink(m_path.c_str());
     }
     m_stepTimer.stop();
+    m_workingTimer.stop();
     // The request under way ends where it is; the others never began.
     if (m_job) {
         Job& job = *m_job;
@@ -158,11 +165,15 @@ void CLiveLinkServer::AcceptClients() {
 }
 
 void CLiveLinkServer::ReadFrom(Client* client) {
+    if (client->gone) return;
     char buffer[65536];
+    bool requestCame = false;
+    // Everything there is read, so that a tool that has already gone is
+    // seen to have gone before its request is taken.
     for (;;) {
         const ssize_t n = ::recv(client->fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n <= 0) {
             // The tool went away (or was stopped by a signal).
             Drop(client);
@@ -177,22 +188,56 @@ void CLiveLinkServer::ReadFrom(Client* client) {
         case live::CFrameReader::kComplete: {
             std::string why;
             client->request = live::DecodeRequest(client->frame.Payload(), &why);
-            if (!client->request)
+            if (client->request) {
+                requestCame = true;
+            } else if (live::PayloadVersion(client->frame.Payload()) == live::kFirstProtocolVersion) {
+                // An older tool: told in the words it reads.
+                Reply(client,
+                      {live::Reply::kRefused, kExitFileError, {},
+                       ToolLine("this vexlo-cli speaks version 1 of the live link and the running Vexlo app version " +
+                                std::to_string(live::kProtocolVersion) +
+                                "; nothing was done. Close the app (it saves the memory) and run the command again, "
+                                "or use the vexlo-cli of the app's version.")},
+                      live::kFirstProtocolVersion);
+            } else {
                 Reply(client, {live::Reply::kRefused, kExitFileError, {},
                                ToolLine("the Vexlo app does not understand this vexlo-cli: " + why)});
-            else
-                Schedule(kKeyPoll);
+            }
             break;
         }
         }
     }
+    // A whole request from a tool still there: it is taken, and the tool
+    // hears so before anything is done with it.
+    if (requestCame) {
+        SayWorking(client);
+        m_workingTimer.start();
+        Schedule(kKeyPoll);
+    }
 }
 
-void CLiveLinkServer::Reply(Client* client, const live::Reply& reply) {
+void CLiveLinkServer::Reply(Client* client, const live::Reply& reply, uint32_t version) {
     if (client->replied || client->gone) return;
     client->replied = true;
-    client->outbox = live::Frame(live::EncodeReply(reply));
+    client->outbox += live::Frame(live::EncodeReply(reply, version));
     WriteTo(client);
+}
+
+void CLiveLinkServer::SayWorking(Client* client) {
+    // A tool that has not taken the last one yet is not given more.
+    if (client->replied || client->gone || !client->outbox.empty()) return;
+    client->outbox = live::Frame(live::EncodeReply({live::Reply::kWorking, 0, {}, {}}));
+    WriteTo(client);
+}
+
+void CLiveLinkServer::SayWorking() {
+    bool waiting = false;
+    for (auto& client : m_clients) {
+        if (!client->request || client->replied || client->gone) continue;
+        SayWorking(client.get());
+        waiting = true;
+    }
+    if (!waiting) m_workingTimer.stop();
 }
 
 void CLiveLinkServer::WriteTo(Client* client) {
@@ -203,9 +248,9 @@ void CLiveLinkServer::WriteTo(Client* client) {
     }
     client->outbox.erase(0, static_cast<std::size_t>(sent));
     if (client->outbox.empty()) {
-        // All said: the tool closes its end and the reader sees it go.
         if (client->writer) client->writer->setEnabled(false);
-        ::shutdown(client->fd, SHUT_WR);
+        // All said: the tool closes its end and the reader sees it go.
+        if (client->replied) ::shutdown(client->fd, SHUT_WR);
         return;
     }
     if (!client->writer) {
@@ -265,6 +310,10 @@ void CLiveLinkServer::Step() {
     if (!m_job) {
         for (auto& client : m_clients) {
             if (!client->request || client->taken || client->replied || client->gone) continue;
+            // A tool that went away meanwhile is seen to be gone: its
+            // request is never begun.
+            ReadFrom(client.get());
+            if (client->gone) continue;
             client->taken = true;
             m_job = std::make_unique<Job>();
             m_job->client = client.get();

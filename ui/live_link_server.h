@@ -3,7 +3,8 @@
 // and a second start of the app hands over its file.
 //
 // Threads: everything runs on the GUI thread, driven by socket notifiers
-// and a timer; nothing here blocks it. Requests are carried out one at a
+// and timers; nothing here blocks it. A tool hears "working" as soon as its
+// request is taken and at least once a second until the final reply. Requests are carried out one at a
 // time, in the order they arrived. A key is pressed only when the
 // calculator is at rest (no run, no pending single step), exactly as a
 // typed key is pressed (CVexloDlg::TapKey), so the user sees it happen and
@@ -54,7 +55,9 @@ private:
     void AcceptClients();
     void ReadFrom(Client* client);
     void WriteTo(Client* client);
-    void Reply(Client* client, const live::Reply& reply);
+    void Reply(Client* client, const live::Reply& reply, uint32_t version = live::kProtocolVersion);
+    void SayWorking(Client* client);
+    void SayWorking();   // every tool whose request is under way or waiting
     void Drop(Client* client);
     void Sweep();
     void Step();
@@ -71,6 +74,7 @@ private:
     std::deque<std::unique_ptr<Client>> m_clients;
     std::unique_ptr<Job> m_job;
     QTimer m_stepTimer;
+    QTimer m_workingTimer;
     int m_restRounds = 0;   // polls in a row that found the calculator at rest
 };
 

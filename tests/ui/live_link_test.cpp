@@ -243,12 +243,9 @@ TEST_F(LiveLinkTest, ASecondStartShowsTheWindowAndOpensItsFile) {
     std::optional<live::Reply> reply;
     std::atomic<bool> done{false};
     std::thread second([&] {
-        std::string why;
-        const int fd = live::Connect(live::SocketPathFor(Settings()), why);
-        if (fd >= 0) {
-            reply = live::Exchange(fd, show, why);
-            ::close(fd);
-        }
+        live::ExchangeLimits limits;
+        limits.deadline = live::Clock::now() + std::chrono::seconds(10);
+        reply = live::Ask(live::SocketPathFor(Settings()), show, limits).reply;
         done = true;
     });
     ASSERT_TRUE(WaitFor([&] { return done.load(); }, 10000));
