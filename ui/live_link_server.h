@@ -4,11 +4,12 @@
 //
 // Threads: everything runs on the GUI thread, driven by socket notifiers
 // and timers; nothing here blocks it. A tool hears "working" as soon as its
-// request is taken and at least once a second until the final reply. Requests are carried out one at a
-// time, in the order they arrived. A key is pressed only when the
-// calculator is at rest (no run, no pending single step), exactly as a
-// typed key is pressed (CVexloDlg::TapKey), so the user sees it happen and
-// the keys of two requests never interleave.
+// request is taken and at least once a second until the final reply; a
+// request whose tool has gone before it begins is never begun. Requests
+// are carried out one at a time, in the order they arrived. A key is
+// pressed only when the calculator is at rest (no run, no pending single
+// step), exactly as a typed key is pressed (CVexloDlg::TapKey), so the user
+// sees it happen and the keys of two requests never interleave.
 #pragma once
 
 #include <QObject>
