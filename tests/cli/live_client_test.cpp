@@ -114,7 +114,8 @@ TEST_F(LiveClient, AnAppThatTookTheRequestAndWentQuietLeavesTheOutcomeUnknown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CScriptedServer app(Socket(), c.script);
-        const CliResult r = Run({"--memory", "--wait-seconds", "1", "DEC", "1", "STO", "1"});
+        // The wait covers the time until the app takes the request, not after.
+        const CliResult r = Run({"--memory", "--wait-seconds", "20", "DEC", "1", "STO", "1"});
         EXPECT_EQ(r.exitCode, 5) << r.err;
         EXPECT_NE(r.err.find("the request was sent to the running Vexlo app, but its outcome is unknown"),
                   std::string::npos)

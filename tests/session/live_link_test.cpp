@@ -257,6 +257,8 @@ TEST(LiveLink, EveryWaitOfTheClientEndsAndSaysWhatIsKnown) {
     using Script = CScriptedServer::Script;
     const Reply working{Reply::kWorking, 0, {}, {}};
     const Reply done{Reply::kDone, 0, "7 d\n", {}};
+    // Every wait is long enough for an app that answers, whatever the
+    // machine's load, but for the one a case is about.
     struct Case {
         const char* name;
         Script script;
@@ -270,7 +272,7 @@ TEST(LiveLink, EveryWaitOfTheClientEndsAndSaysWhatIsKnown) {
         {"keeps saying it works, longer than the silence allowed between two frames",
          [&](CScriptedConnection& c) {
              c.ReadRequest();
-             for (int i = 0; i < 8; ++i) {
+             for (int i = 0; i < 30; ++i) {
                  c.Send(working);
                  c.Pause(100);
              }
@@ -318,8 +320,9 @@ TEST(LiveLink, EveryWaitOfTheClientEndsAndSaysWhatIsKnown) {
         CScriptedServer server(folder / "live", c.script, c.accept);
         ASSERT_TRUE(server.Listening());
         live::ExchangeLimits limits;
-        limits.deadline = live::Clock::now() + std::chrono::milliseconds(400);
-        limits.silence = std::chrono::milliseconds(400);
+        limits.deadline =
+            live::Clock::now() + std::chrono::milliseconds(c.kind == Outcome::kUnreachable ? 400 : 30000);
+        limits.silence = std::chrono::milliseconds(c.kind == Outcome::kUnknown ? 400 : 2000);
         const Outcome outcome = live::Ask(folder / "live", FullRequest(), limits);
         EXPECT_EQ(outcome.kind, c.kind) << outcome.error;
         EXPECT_EQ(outcome.taken, c.taken);

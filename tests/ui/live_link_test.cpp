@@ -263,7 +263,7 @@ TEST_F(LiveLinkTest, AProgramTheUserRunsIsWaitedForUpToTheWaitSeconds) {
     ASSERT_TRUE(LoadProgram(State(), Path("loop.txt"), ProgramFormat::kListing));
     ClickKeys("GSB B");
     ASSERT_TRUE(Running());
-    const CliResult r = Tool({"--memory", "--wait-seconds", "0.3", "5"});
+    const CliResult r = Tool({"--memory", "--wait-seconds", "2", "5"});
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_NE(r.err.find("running a program"), std::string::npos) << r.err;
     EXPECT_TRUE(Running());   // the user's run goes on
