@@ -5,7 +5,6 @@
 // imported and a ".vxl" program loaded. SIGTERM, SIGHUP, SIGINT and the loss
 // of the X server save the memory before the app ends.
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -24,6 +23,7 @@
 #include "storage/settings_store.h"
 #include "storage/signal_watch.h"
 #include "ui/app_style.h"
+#include "ui/help_commands.h"
 #include "ui/live_link_server.h"
 #include "ui/vexlo_dlg.h"
 
@@ -92,19 +92,6 @@ Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket,
     }
 }
 
-// The user guide and the printable manual: next to the executable (a build
-// tree), else in the documentation folder beside the installed executable,
-// else in the configured documentation folder.
-QString FindDocument(const QString& name) {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    for (const QString& folder : {exeDir, QDir(exeDir).filePath(QStringLiteral(VEXLO_DOC_DIR_FROM_BIN)),
-                                  QStringLiteral(VEXLO_DOC_DIR)}) {
-        const QFileInfo file(QDir(folder), name);
-        if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
-    }
-    return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,9 +138,13 @@ int main(int argc, char** argv) {
     // A file that does not exist is not opened.
     if (!startFile.isEmpty() && !QFileInfo(startFile).isFile()) startFile.clear();
 
+    // The user guide and the printable manual.
+    const QStringList docFolders =
+        vexlo::DocumentFolders(QCoreApplication::applicationDirPath(), QStringLiteral(VEXLO_DATA_DIR_FROM_BIN),
+                               QStringLiteral(VEXLO_DATA_DIR));
     vexlo::DocumentPaths docs;
-    docs.helpFile = FindDocument(QStringLiteral("vexlo-guide.html"));
-    docs.manualFile = FindDocument(QStringLiteral("vexlo-manual.html"));
+    docs.helpFile = vexlo::FindDocument(QStringLiteral("vexlo-guide.html"), docFolders);
+    docs.manualFile = vexlo::FindDocument(QStringLiteral("vexlo-manual.html"), docFolders);
 
     const std::filesystem::path settings = vexlo::CSettingsStore::DefaultPath();
     vexlo::COwnerLock owner(vexlo::COwnerLock::LockPathFor(settings));
