@@ -28,12 +28,27 @@ CSignalWatch::CSignalWatch() {
     ::signal(SIGPIPE, SIG_IGN);
     const sigset_t set = WatchedSignals(true);
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    m_thread = std::thread([this] { Watch(); });
+    // A plain thread rather than std::thread, whose start record the new
+    // thread frees: a thread's first use of the heap sets up an allocator
+    // arena of its own, which costs a short vexlo-cli run more than the
+    // rest of its start. The watch itself allocates nothing.
+    const int failed = ::pthread_create(
+        &m_thread, nullptr,
+        [](void* watch) -> void* {
+            static_cast<CSignalWatch*>(watch)->Watch();
+            return nullptr;
+        },
+        this);
+    // Without a thread there is no watch: the signals keep their default
+    // actions.
+    m_watching = failed == 0;
+    if (!m_watching) ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 CSignalWatch::~CSignalWatch() {
-    ::pthread_kill(m_thread.native_handle(), SIGUSR1);
-    m_thread.join();
+    if (!m_watching) return;
+    ::pthread_kill(m_thread, SIGUSR1);
+    ::pthread_join(m_thread, nullptr);
 }
 
 void CSignalWatch::OnSignal(std::function<void()> handler) {
