@@ -46,6 +46,7 @@ private:
     std::function<void()> m_handler;
     pthread_t m_thread{};
     bool m_watching = false;
+    bool m_ownStack = false;   // the watch runs on the program's stack buffer
 };
 
 }  // namespace vexlo

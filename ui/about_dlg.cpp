@@ -47,7 +47,7 @@ CAboutDlg::CAboutDlg(const QUrl& webSite, QWidget* parent) : QDialog(parent) {
     auto* licence = new QLabel(
         QStringLiteral("Free software under the <a href=\"https://www.gnu.org/licenses/gpl-3.0.html\" "
                        "style=\"color:#0000ff; text-decoration:underline\">GNU General Public License</a>,<br>"
-                       "version 3 or (at your option) any later version. There is no warranty."),
+                       "version 3 or (at your option) any later version.<br>There is no warranty."),
         this);
     licence->setObjectName(QStringLiteral("licence"));
     licence->setTextFormat(Qt::RichText);
