@@ -203,8 +203,10 @@ protected:
         m_server = "unix:" + socket;
         // A server of the test's own: no configuration read, only the
         // protocol on its socket and the null sink, at the click's rate.
+        // Should the test be killed, it ends by itself ten seconds after its
+        // last client.
         m_pulse = std::make_unique<CChild>(
-            std::vector<std::string>{kServerProgram, "-n", "--daemonize=no", "--exit-idle-time=-1",
+            std::vector<std::string>{kServerProgram, "-n", "--daemonize=no", "--exit-idle-time=10",
                                      "--use-pid-file=no", "--system=no", "--disable-shm=yes", "--log-target=stderr",
                                      "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
                                      "module-null-sink sink_name=vexlo_test rate=22050 channels=2 format=s16le"},
