@@ -18,10 +18,10 @@
 #include <thread>
 
 #include "display/schedule_thread.h"
-#include "storage/live_socket.h"
-#include "storage/owner_lock.h"
+#include "session/live_socket.h"
+#include "session/owner_lock.h"
 #include "storage/settings_store.h"
-#include "storage/signal_watch.h"
+#include "session/signal_watch.h"
 #include "ui/app_style.h"
 #include "ui/help_commands.h"
 #include "ui/live_link_server.h"

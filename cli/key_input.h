@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "storage/cli_report.h"
+#include "session/state_report.h"
 
 namespace vexlo::cli {
 

@@ -4,8 +4,9 @@
 #include <filesystem>
 
 #include "cli/session.h"
-#include "storage/cli_report.h"
-#include "storage/live_socket.h"
+#include "session/state_report.h"
+#include "session/tool_files.h"
+#include "session/live_socket.h"
 
 namespace vexlo::cli {
 

@@ -1,6 +1,6 @@
 // vexlo-cli --memory while the desktop app runs: the keys and files of the
 // command line go to the app's calculator over the live link
-// (storage/live_link.h), which presses them as typed keys are pressed, and
+// (session/live_link.h), which presses them as typed keys are pressed, and
 // the tool prints what the app answers.
 //
 // Threads: the tool's main thread; RunLive blocks until the app answers

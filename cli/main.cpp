@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/session.h"
-#include "storage/signal_watch.h"
+#include "session/signal_watch.h"
 
 namespace {
 

@@ -15,14 +15,15 @@
 #include "cli/live_session.h"
 #include "cli/options.h"
 #include "display/paste_special.h"
-#include "storage/signal_watch.h"
-#include "storage/calc_session.h"
-#include "storage/cli_report.h"
-#include "storage/live_socket.h"
-#include "storage/owner_lock.h"
+#include "session/signal_watch.h"
+#include "session/lifecycle.h"
+#include "cli/cli_report.h"
+#include "session/state_report.h"
+#include "session/live_socket.h"
+#include "session/owner_lock.h"
 #include "storage/settings.h"
 #include "storage/settings_store.h"
-#include "storage/tool_files.h"
+#include "session/tool_files.h"
 
 namespace vexlo::cli {
 namespace {

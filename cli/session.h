@@ -1,6 +1,6 @@
 // One run of vexlo-cli: read the command line, set the calculator up, press
 // the keys, write the files asked for and print the result. With --memory
-// the run first becomes the memory's one owner (storage/owner_lock.h), or,
+// the run first becomes the memory's one owner (session/owner_lock.h), or,
 // while the desktop app owns it, hands its keys and files to the app over
 // the live link (cli/live_session.h).
 #pragma once

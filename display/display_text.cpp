@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/calc_state.h"
+#include "engine/digit_groups.h"
 #include "engine/float_format.h"
 #include "engine/instruction_table.h"
 
@@ -273,7 +274,7 @@ std::string CDisplayText::FloatText(double x, int n, bool scientific, char point
         out += head;
         out += point;
         out += rest;
-        out = GroupDigits(out, false, point, separator);
+        out = vexlo::GroupDigits(out, false, point, separator);
     }
     // At most ten digits are shown.
     int count = 0;
@@ -291,35 +292,6 @@ std::string CDisplayText::MantissaText(double x) {
     std::string out;
     for (int digit : d.digits) out += static_cast<char>('0' + digit);
     return out;
-}
-
-std::string CDisplayText::GroupDigits(const std::string& s, bool hasExponent, char point,
-                                      char separator) {
-    if (s.empty()) return s;
-    std::string body = s;
-    std::string exponent;
-    if (hasExponent && body.size() >= 3) {
-        exponent = body.substr(body.size() - 3);
-        body.erase(body.size() - 3);
-    }
-    std::string integer = body;
-    std::string fraction;
-    const size_t at = body.find(point);
-    if (at != std::string::npos && at > 0) {
-        integer = body.substr(0, at);
-        fraction = body.substr(at);
-    }
-    std::string sign;
-    if (!integer.empty() && integer[0] == '-') {
-        sign = "-";
-        integer.erase(0, 1);
-    }
-    integer.erase(std::remove(integer.begin(), integer.end(), separator), integer.end());
-    for (size_t len = integer.size(); len > 3;) {
-        len -= 3;
-        integer.insert(integer.begin() + static_cast<std::ptrdiff_t>(len), separator);
-    }
-    return sign + integer + fraction + exponent;
 }
 
 // --------------------------------------------------------- other texts

@@ -93,7 +93,6 @@ public:
     static std::string WindowText(const std::string& number, int minDigits, char letter, int windowEnd);
     static std::string FloatText(double x, int digits, bool scientific, char point, char separator);
     static std::string MantissaText(double x);
-    static std::string GroupDigits(const std::string& s, bool hasExponent, char point, char separator);
     static std::string MemText(const CalcState& s);
     static std::string StatusText(const CalcState& s);
     static std::string ErrorText(int error);

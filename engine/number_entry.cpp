@@ -2,8 +2,8 @@
 // is kept as the text the display shows and read only when the entry ends.
 #include <charconv>
 
-#include "display/display_text.h"
 #include "engine/calc_state.h"
+#include "engine/digit_groups.h"
 
 namespace vexlo {
 namespace {
@@ -71,7 +71,7 @@ void CalcState::Digit(int d) {
         } else if (CountDigits(m_entry.m_text) < 10) {
             m_entry.m_text += static_cast<char>('0' + d);
             if (m_entry.m_text.find(m_pointChar) == std::string::npos)
-                m_entry.m_text = CDisplayText::GroupDigits(m_entry.m_text, false, m_pointChar,
+                m_entry.m_text = GroupDigits(m_entry.m_text, false, m_pointChar,
                                                            m_separatorChar);
         }
         Refresh();
@@ -222,7 +222,7 @@ void CalcState::Backspace() {
                 m_entryDone = true;
                 SetFloat(m_stack[0], 0.0);
             } else if (t.find(m_pointChar) == std::string::npos) {
-                t = CDisplayText::GroupDigits(t, false, m_pointChar, m_separatorChar);
+                t = GroupDigits(t, false, m_pointChar, m_separatorChar);
             }
         }
     } else {

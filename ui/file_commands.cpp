@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "storage/calc_session.h"
+#include "session/lifecycle.h"
 #include "storage/state_file.h"
 #include "ui/vexlo_dlg.h"
 

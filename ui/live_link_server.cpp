@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "engine/calc_state.h"
-#include "storage/calc_session.h"
-#include "storage/cli_report.h"
-#include "storage/live_socket.h"
+#include "session/lifecycle.h"
+#include "session/state_report.h"
+#include "session/live_socket.h"
 #include "ui/vexlo_dlg.h"
 
 namespace vexlo {
@@ -34,7 +34,7 @@ constexpr int kExitFileError = 1;
 constexpr int kExitRunStopped = 3;
 constexpr int kExitBusy = 4;
 
-std::string ToolLine(const std::string& text) { return std::string(cli::kToolName) + ": " + text + "\n"; }
+std::string ToolLine(const std::string& text) { return std::string(kToolName) + ": " + text + "\n"; }
 
 ToolFiles FilesOf(const live::Request& r) {
     auto path = [](const std::string& p) -> std::optional<std::filesystem::path> {

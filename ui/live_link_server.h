@@ -1,4 +1,4 @@
-// The app's end of the live link (storage/live_link.h): while the app owns
+// The app's end of the live link (session/live_link.h): while the app owns
 // the continuous memory, vexlo-cli --memory sends its keys and files here
 // and a second start of the app hands over its file.
 //
@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "storage/live_link.h"
-#include "storage/tool_files.h"
+#include "session/live_link.h"
+#include "session/tool_files.h"
 
 class QSocketNotifier;
 

@@ -13,7 +13,7 @@
 #include <QWindow>
 
 #include "display/schedule_thread.h"
-#include "storage/calc_session.h"
+#include "session/lifecycle.h"
 #include "storage/settings_store.h"
 #include "storage/view_placement.h"
 #include "ui/accessibility.h"

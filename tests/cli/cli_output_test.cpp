@@ -2,7 +2,8 @@
 // it, the annunciators, the JSON strings.
 #include <gtest/gtest.h>
 
-#include "storage/cli_report.h"
+#include "cli/cli_report.h"
+#include "session/state_report.h"
 #include "display/display_text.h"
 #include "engine/keys.h"
 
@@ -37,22 +38,22 @@ TEST(CliOutput, ReadableDisplay) {
         {"", ""},
         {"12345678901", "1234567890"},     // beyond the tenth cell nothing shows
     };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(cli::ReadableDisplay(text), shown) << '"' << text << '"';
+    for (const auto& [text, shown] : cases) EXPECT_EQ(ReadableDisplay(text), shown) << '"' << text << '"';
 }
 
 TEST(CliOutput, HumanLineNamesTheLitAnnunciatorsInTheirOrder) {
     CLcdModel::Snapshot snapshot;
     snapshot.text = "      FF H";
-    EXPECT_EQ(cli::HumanLine(snapshot), "FF h");
+    EXPECT_EQ(HumanLine(snapshot), "FF h");
     snapshot.annunciators[kAnnCarry] = true;
     snapshot.annunciators[kAnnOverflow] = true;
-    EXPECT_EQ(cli::HumanLine(snapshot), "FF h  [G C]");
+    EXPECT_EQ(HumanLine(snapshot), "FF h  [G C]");
     snapshot.annunciators = {};
     snapshot.annunciators[kAnnPrgm] = true;
     snapshot.annunciators[kAnnF] = true;
-    EXPECT_EQ(cli::HumanLine(snapshot), "FF h  [f PRGM]");
+    EXPECT_EQ(HumanLine(snapshot), "FF h  [f PRGM]");
     snapshot.text.clear();
-    EXPECT_EQ(cli::HumanLine(snapshot), "[f PRGM]");
+    EXPECT_EQ(HumanLine(snapshot), "[f PRGM]");
 }
 
 TEST(CliOutput, TraceKeyLinesKeepTheirColumns) {
@@ -66,17 +67,17 @@ TEST(CliOutput, TraceKeyLinesKeepTheirColumns) {
 }
 
 TEST(CliOutput, JsonStringsAreEscaped) {
-    EXPECT_EQ(cli::JsonQuote("P-0  r-406"), "\"P-0  r-406\"");
-    EXPECT_EQ(cli::JsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");
-    EXPECT_EQ(cli::JsonQuote(std::string("\x01\n", 2)), "\"\\u0001\\u000a\"");
+    EXPECT_EQ(JsonQuote("P-0  r-406"), "\"P-0  r-406\"");
+    EXPECT_EQ(JsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(JsonQuote(std::string("\x01\n", 2)), "\"\\u0001\\u000a\"");
     // Bytes beyond ASCII are read in the calculator's single-byte set.
-    EXPECT_EQ(cli::JsonQuote("[\xF7]"), "\"[\\u00f7]\"");
+    EXPECT_EQ(JsonQuote("[\xF7]"), "\"[\\u00f7]\"");
 }
 
 TEST(CliOutput, MnemonicSignsBecomeUtf8) {
-    EXPECT_EQ(cli::Utf8FromLatin1("[\xF7]"), "[\xC3\xB7]");
-    EXPECT_EQ(cli::Utf8FromLatin1("[\xD7]"), "[\xC3\x97]");
-    EXPECT_EQ(cli::Utf8FromLatin1("[g][LBL] A"), "[g][LBL] A");
+    EXPECT_EQ(Utf8FromLatin1("[\xF7]"), "[\xC3\xB7]");
+    EXPECT_EQ(Utf8FromLatin1("[\xD7]"), "[\xC3\x97]");
+    EXPECT_EQ(Utf8FromLatin1("[g][LBL] A"), "[g][LBL] A");
 }
 
 }  // namespace

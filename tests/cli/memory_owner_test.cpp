@@ -13,7 +13,7 @@
 
 #include "cli_process.h"
 #include "support/sample_listings.h"
-#include "storage/owner_lock.h"
+#include "session/owner_lock.h"
 
 namespace vexlo::testing {
 namespace {

@@ -1,5 +1,6 @@
 // Keying numbers in every base and in floating point.
 #include "support/calc_fixture.h"
+#include "engine/digit_groups.h"
 
 namespace vexlo::testing {
 namespace {
@@ -84,12 +85,12 @@ TEST_F(NumberEntry, EnterDisablesLiftSoNextNumberReplacesX) {
 }
 
 TEST_F(NumberEntry, GroupDigitsKeepsSignFractionAndExponent) {
-    EXPECT_EQ(CDisplayText::GroupDigits("1234567", false, '.', ','), "1,234,567");
-    EXPECT_EQ(CDisplayText::GroupDigits("-1234.567", false, '.', ','), "-1,234.567");
-    EXPECT_EQ(CDisplayText::GroupDigits("1,2345", false, '.', ','), "12,345");
-    EXPECT_EQ(CDisplayText::GroupDigits("12345 05", true, '.', ','), "12,345 05");
-    EXPECT_EQ(CDisplayText::GroupDigits("1234,5", false, ',', '.'), "1.234,5");
-    EXPECT_EQ(CDisplayText::GroupDigits("", false, '.', ','), "");
+    EXPECT_EQ(GroupDigits("1234567", false, '.', ','), "1,234,567");
+    EXPECT_EQ(GroupDigits("-1234.567", false, '.', ','), "-1,234.567");
+    EXPECT_EQ(GroupDigits("1,2345", false, '.', ','), "12,345");
+    EXPECT_EQ(GroupDigits("12345 05", true, '.', ','), "12,345 05");
+    EXPECT_EQ(GroupDigits("1234,5", false, ',', '.'), "1.234,5");
+    EXPECT_EQ(GroupDigits("", false, '.', ','), "");
 }
 
 // Float entry texts need FLOAT mode (f RCL n).

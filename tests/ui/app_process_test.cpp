@@ -16,7 +16,7 @@
 
 #include "cli/cli_process.h"
 #include "support/sample_listings.h"
-#include "storage/live_link.h"
+#include "session/live_link.h"
 
 namespace vexlo::testing {
 namespace {

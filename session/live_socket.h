@@ -1,4 +1,4 @@
-// The socket calls of the live link (storage/live_link.h): the server's
+// The socket calls of the live link (session/live_link.h): the server's
 // listening socket and peer check, the client's connect and exchange.
 // POSIX only, no window system; the app wires the server side to its event
 // loop, vexlo-cli and a second start of the app use the client side.
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "storage/atomic_file.h"
-#include "storage/live_link.h"
+#include "session/live_link.h"
 
 namespace vexlo::live {
 

@@ -18,6 +18,9 @@ namespace vexlo {
 
 class CalcState;
 
+// The tool's name, the first word of every line it prints on standard error.
+inline constexpr const char* kToolName = "vexlo-cli";
+
 struct ToolFiles {
     std::optional<std::filesystem::path> stateFile;     // -s
     std::optional<std::filesystem::path> programFile;   // -p

@@ -1,4 +1,4 @@
-#include "storage/calc_session.h"
+#include "session/lifecycle.h"
 
 #include <algorithm>
 #include <cctype>

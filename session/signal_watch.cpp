@@ -1,4 +1,4 @@
-#include "storage/signal_watch.h"
+#include "session/signal_watch.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "storage/ini_file.h"
-#include "storage/live_link.h"
-#include "storage/live_socket.h"
+#include "session/live_link.h"
+#include "session/live_socket.h"
 #include "storage/temp_folder.h"
 #include "support/other_user.h"
 

@@ -1,7 +1,7 @@
 // The live link: how vexlo-cli --memory drives the running desktop app, and
 // how a second start of the app hands its file to the first.
 //
-// While the app runs it owns the continuous memory (storage/owner_lock.h)
+// While the app runs it owns the continuous memory (session/owner_lock.h)
 // and listens on a Unix socket in $XDG_RUNTIME_DIR/vexlo/, a folder only
 // its user may enter. A client connects, sends one request frame and reads
 // one reply frame; then the connection ends.
@@ -19,7 +19,7 @@
 //   socket is 0600 in a 0700 folder as well).
 //
 // This file is the messages and the socket's place, without any socket
-// call (storage/live_socket.h has those); it is used by both sides and the
+// call (session/live_socket.h has those); it is used by both sides and the
 // tests. A frame is the four bytes "VXLK", the payload's length as a 32-bit
 // little-endian number, and the payload: fields of a tag byte, a 32-bit
 // little-endian length and that many bytes, in any order, each at most

@@ -7,7 +7,7 @@
 
 #include "display/display_text.h"
 #include "engine/calc_state.h"
-#include "storage/calc_session.h"
+#include "session/lifecycle.h"
 #include "storage/settings_store.h"
 #include "storage/temp_folder.h"
 #include "support/test_host.h"

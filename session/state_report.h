@@ -1,6 +1,7 @@
-// What vexlo-cli prints: the display as a person reads it, the trace lines
-// and the JSON report of the calculator state. In the core because the
-// desktop app answers the tool's live requests in the same forms.
+// What a calculator driven from outside reports: the display as a person
+// reads it and the calculator state as one JSON object. vexlo-cli prints
+// these for its own calculator, and the running app answers the tool's live
+// requests with the same texts.
 #pragma once
 
 #include <string>
@@ -9,12 +10,8 @@
 #include "display/lcd_model.h"
 
 namespace vexlo {
+
 class CalcState;
-}
-
-namespace vexlo::cli {
-
-inline constexpr const char* kToolName = "vexlo-cli";
 
 // The text with control bytes written as \xHH, for messages.
 std::string Printable(const std::string& text);
@@ -28,16 +25,6 @@ std::string ReadableDisplay(const std::string& text);
 // LCD's order in brackets: "FF h  [C G]".
 std::string HumanLine(const CLcdModel::Snapshot& snapshot);
 
-// A trace line after a key: its legend in a six-character column, then the
-// human line. keyIndex < 0 gives a blank column (the display before the
-// first key).
-std::string TraceKeyLine(int keyIndex, const CLcdModel::Snapshot& snapshot);
-
-// A trace line for an executed program line, indented: the line as the
-// listing shows it, its mnemonic, and X afterwards in the current mode.
-// Call under the state's lock.
-std::string TraceProgramLine(const CalcState& state, int line, int row);
-
 // The calculator state as one JSON object (see the manual page for the
 // fields). Call under the state's lock.
 std::string JsonReport(const CalcState& state, const CLcdModel::Snapshot& snapshot);
@@ -49,4 +36,4 @@ std::string Utf8FromLatin1(std::string_view text);
 // A JSON string literal; bytes beyond ASCII are read as Latin-1.
 std::string JsonQuote(std::string_view text);
 
-}  // namespace vexlo::cli
+}  // namespace vexlo

@@ -1,4 +1,4 @@
-#include "storage/live_link.h"
+#include "session/live_link.h"
 
 #include <sys/un.h>
 

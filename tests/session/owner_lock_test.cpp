@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/owner_lock.h"
+#include "session/owner_lock.h"
 #include "storage/temp_folder.h"
 
 namespace vexlo::testing {

@@ -1,4 +1,4 @@
-#include "storage/live_socket.h"
+#include "session/live_socket.h"
 
 #include <fcntl.h>
 #include <poll.h>

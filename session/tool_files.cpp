@@ -1,10 +1,10 @@
-#include "storage/tool_files.h"
+#include "session/tool_files.h"
 
 #include <mutex>
 
 #include "engine/calc_state.h"
-#include "storage/calc_session.h"
-#include "storage/cli_report.h"
+#include "session/lifecycle.h"
+#include "session/state_report.h"
 #include "storage/program_file.h"
 #include "storage/state_file.h"
 
@@ -35,14 +35,14 @@ bool ListsAnEmptyProgram(std::string_view text) {
 }  // namespace
 
 std::string ToolErrorLine(const StorageResult& result) {
-    std::string line = std::string(cli::kToolName) + ": " + cli::Printable(result.message);
-    if (!result.detail.empty()) line += " (" + cli::Printable(result.detail) + ")";
+    std::string line = std::string(kToolName) + ": " + Printable(result.message);
+    if (!result.detail.empty()) line += " (" + Printable(result.detail) + ")";
     return line + "\n";
 }
 
 std::string MemoryNotSavedLine(const StorageResult& problem) {
-    std::string line = std::string(cli::kToolName) + ": the calculator's memory was not saved: " + cli::Printable(problem.message);
-    if (!problem.reason.empty()) line += " (" + cli::Printable(problem.reason) + ")";
+    std::string line = std::string(kToolName) + ": the calculator's memory was not saved: " + Printable(problem.message);
+    if (!problem.reason.empty()) line += " (" + Printable(problem.reason) + ")";
     return line + "\n";
 }
 
@@ -104,9 +104,9 @@ bool SaveToolFiles(const CalcState& s, const ToolFiles& files, int windowEnd, st
 
 std::string ToolReport(const CalcState& s, const CLcdModel::Snapshot& snapshot, bool json, bool trace) {
     std::lock_guard lock(s.m_lock);
-    if (json) return cli::JsonReport(s, snapshot) + "\n";
+    if (json) return JsonReport(s, snapshot) + "\n";
     if (trace) return {};
-    return cli::HumanLine(snapshot) + "\n";
+    return HumanLine(snapshot) + "\n";
 }
 
 }  // namespace vexlo

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/calc_session.h"
+#include "session/lifecycle.h"
 #include "support/sample_listings.h"
 #include "storage/program_file.h"
 #include "storage/temp_folder.h"
-#include "storage/tool_files.h"
+#include "session/tool_files.h"
 #include "support/calc_fixture.h"
 
 namespace vexlo::testing {

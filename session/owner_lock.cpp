@@ -1,4 +1,4 @@
-#include "storage/owner_lock.h"
+#include "session/owner_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

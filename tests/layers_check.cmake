@@ -1,0 +1,36 @@
+# The layers include only downward: engine -> display -> storage -> session
+# -> ui and cli (side by side) -> app. Nothing below ui/ includes Qt.
+# Run as: cmake -DSOURCE_DIR=<top> -P layers_check.cmake
+# Fails with every include that points up (or sideways between ui and cli).
+cmake_minimum_required(VERSION 3.25)
+set(order engine display storage session)
+set(forbidden_engine display storage session ui cli app)
+set(forbidden_display storage session ui cli app)
+set(forbidden_storage session ui cli app)
+set(forbidden_session ui cli app)
+set(forbidden_ui cli app)
+set(forbidden_cli ui app)
+
+set(problems "")
+foreach(layer engine display storage session ui cli)
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" target "${line}")
+      foreach(up IN LISTS forbidden_${layer})
+        if(target MATCHES "^${up}/")
+          string(APPEND problems "  ${file}: ${layer}/ includes ${target}\n")
+        endif()
+      endforeach()
+      if(layer IN_LIST order AND target MATCHES "^Q[A-Za-z]*(/|$)")
+        string(APPEND problems "  ${file}: ${layer}/ includes Qt (${target})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Includes that break the layers:\n${problems}")
+endif()
+message(STATUS "The layers include only downward")
