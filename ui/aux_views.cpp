@@ -12,6 +12,7 @@
 
 #include "engine/calc_state.h"
 #include "engine/host.h"
+#include "session/calc_session.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
 #include "ui/key_layout.h"
@@ -85,10 +86,7 @@ private:
     QMargins m_frame;
 };
 
-CAuxViews::CAuxViews(CVexloDlg& owner, CSettingsStore* store) : m_owner(owner), m_store(store) {
-    m_runRefresh.setSingleShot(true);
-    connect(&m_runRefresh, &QTimer::timeout, this, &CAuxViews::Flush);
-}
+CAuxViews::CAuxViews(CVexloDlg& owner, CSettingsStore* store) : m_owner(owner), m_store(store) {}
 
 CAuxViews::~CAuxViews() { CloseAll(); }
 
@@ -113,11 +111,11 @@ unsigned CAuxViews::OpenViews() const {
 }
 
 CAuxView* CAuxViews::Create(unsigned view) {
-    CalcState& state = m_owner.State();
+    CCalcSession& session = m_owner.Session();
     switch (view) {
-        case kViewStack: return m_stack = new CVisibleStack(*this, state, &m_owner);
-        case kViewRegisters: return m_registers = new CRegisterView(*this, state, &m_owner);
-        case kViewProgram: return m_program = new CProgramView(*this, state, &m_owner);
+        case kViewStack: return m_stack = new CVisibleStack(*this, session.State(), &m_owner);
+        case kViewRegisters: return m_registers = new CRegisterView(*this, session.State(), &m_owner);
+        case kViewProgram: return m_program = new CProgramView(*this, session, &m_owner);
         default: return nullptr;
     }
 }
@@ -196,7 +194,7 @@ void CAuxViews::MoveBy(const QPoint& delta) {
 }
 
 void CAuxViews::FollowZoom(int zoomBefore, const QPoint& clientBefore) {
-    const int zoom = m_owner.ZoomPercent();
+    const int zoom = m_owner.Zoom().Percent();
     const QPoint client = ClientCorner();
     for (unsigned view : kMoveOrder)
         if (CAuxView* v = View(view)) {
@@ -216,12 +214,12 @@ void CAuxViews::Tile() {
             break;
         }
     // Moving the main window here must not drag the views along.
-    CalcState& state = m_owner.State();
-    const bool glue = state.m_glueViews;
-    state.m_glueViews = false;
+    WindowSettings& settings = m_owner.Settings();
+    const bool glue = settings.glueViews;
+    settings.glueViews = false;
     CTileTarget target(*this, frame);
     TileViews(target);
-    state.m_glueViews = glue;
+    settings.glueViews = glue;
 }
 
 // ------------------------------------------------------------- placement
@@ -241,7 +239,7 @@ QMargins CAuxViews::FrameEstimate(const CAuxView& view) const {
     if (HasFrame(view)) return WindowFrameOf(view);
     for (unsigned other : kViewOrder)
         if (CAuxView* v = View(other); v && v != &view && HasFrame(*v)) return WindowFrameOf(*v);
-    if (!m_owner.State().m_noCaption && HasFrame(m_owner)) return WindowFrameOf(m_owner);
+    if (!m_owner.Settings().noCaption && HasFrame(m_owner)) return WindowFrameOf(m_owner);
     return {};
 }
 
@@ -300,7 +298,7 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
     context.workAreas = areas;
 
     // "Relative Pos" is kept as a place beside the calculator at 100 %.
-    const int zoom = m_owner.ZoomPercent();
+    const int zoom = m_owner.Zoom().Percent();
     const StoredViewPlacement defaults{RelativePosAt100(DefaultRelativePos(context), zoom),
                                        DefaultDimensions(context),
                                        PackPair(defaultColumns.first, defaultColumns.second)};
@@ -326,7 +324,7 @@ void CAuxViews::SavePlacement(CAuxView& view) {
     const QPoint client = ClientCorner();
     StoredViewPlacement values;
     values.relativePos =
-        RelativePosAt100(RelativePosOf(ToPlaceRect(outer), client.x(), client.y()), m_owner.ZoomPercent());
+        RelativePosAt100(RelativePosOf(ToPlaceRect(outer), client.x(), client.y()), m_owner.Zoom().Percent());
     values.dimensions = DimensionsOf(ToPlaceRect(outer));
     QTableView* list = view.List();
     if (list) values.columnWidths = PackPair(list->columnWidth(0), list->columnWidth(1));
@@ -340,28 +338,15 @@ void CAuxViews::PlaceView(CAuxView& view, const QRect& outer) {
 
 // --------------------------------------------------------------- refresh
 
-void CAuxViews::RequestRefresh(unsigned views, bool selectLine) {
+void CAuxViews::RequestRefresh(unsigned views, int selectRegister, int selectLine, bool running) {
+    (void)running;   // the session paces the requests while a program runs
     views &= m_openMask.load();
-    if (views == 0) return;
-    if (selectLine) m_selectLine = true;
-    // The first request since the last refresh queues the next one; the
-    // others only join it.
-    if (m_pending.fetch_or(views) == 0) QMetaObject::invokeMethod(this, &CAuxViews::Flush, Qt::QueuedConnection);
-}
-
-void CAuxViews::Flush() {
-    if (m_owner.State().m_program.m_running.load() && m_sinceRefresh.isValid() &&
-        m_sinceRefresh.elapsed() < kRunRefreshMs) {
-        // Held back while the program runs; the timer brings it.
-        if (!m_runRefresh.isActive())
-            m_runRefresh.start(std::max(1, static_cast<int>(kRunRefreshMs - m_sinceRefresh.elapsed())));
-        return;
+    if (views != 0) {
+        for (unsigned view : kViewOrder)
+            if (CAuxView* v = View(view); v && (views & view)) v->Refresh(false, selectLine >= 0);
     }
-    const unsigned views = m_pending.exchange(0);
-    const bool selectLine = m_selectLine.exchange(false);
-    m_sinceRefresh.restart();
-    for (unsigned view : kViewOrder)
-        if (CAuxView* v = View(view); v && (views & view)) v->Refresh(false, selectLine);
+    // An instruction that touched a register: the register view selects it.
+    if (selectRegister >= 0 && m_registers) m_registers->SelectRegister(selectRegister);
 }
 
 void CAuxViews::RefreshAll(bool force) {

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "storage/settings_store.h"
-#include "ui/key_tooltip.h"
 #include "ui/keyboard_map_dlg.h"
+#include "ui/keypad.h"
 #include "ui/vexlo_dlg.h"
 
 namespace vexlo {
@@ -35,12 +35,7 @@ void CVexloDlg::SetKeyMap(const KeyMapTable& map) {
     ReleaseAllKeys();
     m_keyMap = map;
     if (m_store) SaveKeyMap(m_keyMap, *m_store);
-    UpdateKeyTooltips();
-}
-
-void CVexloDlg::UpdateKeyTooltips() {
-    for (CBmpBtn* button : m_buttons)
-        if (button) button->setToolTip(KeyTooltip(button->Face(), m_keyMap));
+    m_keypad->UpdateTooltips(m_keyMap);
 }
 
 }  // namespace vexlo

@@ -34,6 +34,8 @@ public:
     // When the row count differs from the register count: rebuilds and
     // scrolls so that the list stays near where it was. Otherwise nothing.
     void SyncRegisterRows();
+    // An instruction touched register i: its row is selected and shown.
+    void SelectRegister(int i);
 
     CViewList* List() const override { return m_list; }
     const CTextListModel& Rows() const { return *m_model; }
