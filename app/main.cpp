@@ -28,6 +28,7 @@
 #include "storage/settings_store.h"
 #include "ui/app_style.h"
 #include "ui/hand_over.h"
+#include "ui/help_commands.h"
 #include "ui/translations.h"
 #include "ui/vexlo_dlg.h"
 
@@ -187,19 +188,6 @@ int StartFailed(const StartOutcome& outcome, const QString& startFile) {
     return 1;
 }
 
-// The user guide and the printable manual: next to the executable (a build
-// tree), else in the documentation folder beside the installed executable,
-// else in the configured documentation folder.
-QString FindDocument(const QString& name) {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    for (const QString& folder : {exeDir, QDir(exeDir).filePath(QStringLiteral(VEXLO_DOC_DIR_FROM_BIN)),
-                                  QStringLiteral(VEXLO_DOC_DIR)}) {
-        const QFileInfo file(QDir(folder), name);
-        if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
-    }
-    return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,9 +237,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The user guide and the printable manual.
+    const QStringList docFolders =
+        vexlo::DocumentFolders(QCoreApplication::applicationDirPath(), QStringLiteral(VEXLO_DATA_DIR_FROM_BIN),
+                               QStringLiteral(VEXLO_DATA_DIR));
     vexlo::DocumentPaths docs;
-    docs.helpFile = FindDocument(QStringLiteral("vexlo-guide.html"));
-    docs.manualFile = FindDocument(QStringLiteral("vexlo-manual.html"));
+    docs.helpFile = vexlo::FindDocument(QStringLiteral("vexlo-guide.html"), docFolders);
+    docs.manualFile = vexlo::FindDocument(QStringLiteral("vexlo-manual.html"), docFolders);
 
     const std::filesystem::path settings = vexlo::CSettingsStore::DefaultPath();
     vexlo::COwnerLock owner(vexlo::COwnerLock::LockPathFor(settings));

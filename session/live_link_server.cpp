@@ -231,7 +231,9 @@ void CLiveLinkServer::Loop() {
 
 void CLiveLinkServer::Accept() {
     for (;;) {
-        if (m_clients.size() >= kMaxClients && !EvictSlowest()) {
+        const auto open = std::count_if(m_clients.begin(), m_clients.end(),
+                                        [](const std::unique_ptr<Client>& c) { return !c->closed; });
+        if (static_cast<std::size_t>(open) >= kMaxClients && !EvictSlowest()) {
             m_listenPausedUntil = Clock::now() + kListenPause;
             return;
         }
@@ -261,8 +263,9 @@ bool CLiveLinkServer::EvictSlowest() {
         if (!slowest || client->connected < slowest->connected) slowest = client.get();
     }
     if (!slowest) return false;
+    // Only closed here: the loop still holds pointers to this round's
+    // clients and sweeps them when the round ends.
     Close(*slowest);
-    SweepClosed();
     return true;
 }
 

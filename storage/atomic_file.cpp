@@ -455,8 +455,10 @@ StorageResult WriteFileAtomically(const fs::path& requested, std::string_view da
 
     int e = 0;
     if (!WriteAll(fd.Get(), data, e)) return fail(e, "write");
-    if (target.exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
-        (void)::fchown(fd.Get(), existing.st_uid, existing.st_gid);   // only where we may
+    if (target.exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
+        // Only where we may: without the right, the new file stays ours.
+        [[maybe_unused]] const int owned = ::fchown(fd.Get(), existing.st_uid, existing.st_gid);
+    }
     if (::fchmod(fd.Get(), mode) != 0) return fail(errno, "set permissions");
     if (::fsync(fd.Get()) != 0) return fail(errno, "flush");
     if (!named) {
