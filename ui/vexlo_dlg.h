@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "display/lcd_model.h"
@@ -319,6 +320,13 @@ private:
     FaceLook m_look;               // as the face is shown
     int m_zoomChoice = 100;        // the zoom chosen last (remembered)
     int m_wheelAngle = 0;          // Ctrl+wheel turns not yet made a step
+    // Where the window stood before a zoom moved it to keep it on its
+    // screen, and where the zoom put it: a smaller zoom takes it back.
+    struct ZoomDisplaced {
+        QPoint wanted;
+        QPoint placedAt;
+    };
+    std::optional<ZoomDisplaced> m_zoomDisplaced;
     int m_programFilter = 0;   // the program dialogs' filter, for this run only
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;

@@ -67,9 +67,16 @@ void CVexloDlg::PlaceWindow() {
         if (QScreen* primary = QGuiApplication::primaryScreen())
             target.moveTopLeft(CentredOrigin(primary->geometry(), m_face->size()));
     }
+    // Wholly on its screen: a place remembered on a larger screen, or at
+    // another scale, would hang over the edge. The title bar counts before
+    // the window system has added it.
+    const int titleEstimate = frame.isNull() && !m_state.m_noCaption ? captionHeight : 0;
+    target.moveTopLeft(FitOnScreens(target.adjusted(0, 0, 0, titleEstimate), WorkAreas()).topLeft());
     move(target.topLeft());
+    const bool wasShown = isVisible();
     show();
     m_windowRect = QRect(target.topLeft(), outer);
+    if (!wasShown) KeepOnScreenOnceFramed(*this);
 }
 
 void CVexloDlg::moveEvent(QMoveEvent* event) {
