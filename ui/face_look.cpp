@@ -105,6 +105,9 @@ void CVexloDlg::InstallZoomCommands() {
 bool CVexloDlg::ZoomKey(QKeyEvent* event) {
     if (!event->modifiers().testFlag(Qt::ControlModifier) || event->modifiers().testFlag(Qt::AltModifier))
         return false;
+    // A calculator key given the keystroke in the key map has it.
+    const PcKeyMessage pc = PcKeyFromEvent(*event);
+    if (LookupKey(m_keyMap, pc.virtualKey, true, pc.modifiers.testFlag(Qt::ShiftModifier), false) >= 0) return false;
     int command = 0;
     switch (event->key()) {
         case Qt::Key_Plus:

@@ -3,7 +3,8 @@
 // keys can be held. A few fixed combinations come first: Escape does
 // nothing, the clipboard shortcuts, and the ON-key combinations (ON held
 // with "." exchanges the point and the separator, ON held with "-" clears
-// the whole memory).
+// the whole memory). The menus' other shortcuts (Exit's Ctrl+Q) come after
+// the map: a calculator key given one of them keeps it.
 //
 // A key held down presses its calculator key once. The window system's
 // auto-repeat arrives either marked as such or, under X11, as a release and
@@ -17,6 +18,7 @@
 
 #include "ui/face_widget.h"
 #include "ui/key_translation.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/vexlo_dlg.h"
 
 namespace vexlo {
@@ -27,7 +29,7 @@ namespace {
 // release waits this long for it.
 constexpr int kRepeatPairWaitMs = 50;
 
-enum class FixedCombo { None, Escape, Copy, Paste, Exit };
+enum class FixedCombo { None, Escape, Copy, Paste };
 
 FixedCombo FixedComboOf(const PcKeyMessage& key) {
     const bool shift = key.modifiers.testFlag(Qt::ShiftModifier);
@@ -38,8 +40,6 @@ FixedCombo FixedComboOf(const PcKeyMessage& key) {
     if (vk == vkey::kEscape && key.down && !shift && !ctrl && !alt) return FixedCombo::Escape;
     if (ctrl && (vk == 'C' || vk == vkey::kInsert)) return FixedCombo::Copy;
     if ((ctrl && vk == 'V') || (shift && vk == vkey::kInsert)) return FixedCombo::Paste;
-    // Ctrl+Q closes the window, as the Exit command does.
-    if (ctrl && !shift && !alt && vk == 'Q') return FixedCombo::Exit;
     return FixedCombo::None;
 }
 
@@ -117,15 +117,23 @@ bool CVexloDlg::KeyDown(const PcKeyMessage& key) {
             m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
             emit pasteRequested();
             return true;
-        case FixedCombo::Exit:
-            m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
-            RunCommand(kCmdExit);
-            return true;
     }
 
     const int k = ResolveKey(key);
-    // An unmapped Enter is swallowed; other unmapped keys go on.
-    if (k < 0) return key.virtualKey == vkey::kReturn;
+    if (k < 0) {
+        // A menu shortcut that no calculator key has taken (Exit's Ctrl+Q)
+        // runs its command.
+        const int command =
+            MenuShortcutCommand(m_keyMap, key.virtualKey, key.modifiers.testFlag(Qt::ControlModifier),
+                                key.modifiers.testFlag(Qt::ShiftModifier), key.modifiers.testFlag(Qt::AltModifier));
+        if (command != 0) {
+            m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
+            RunCommand(command);
+            return true;
+        }
+        // An unmapped Enter is swallowed; other unmapped keys go on.
+        return key.virtualKey == vkey::kReturn;
+    }
 
     if (k == kKeyDot || k == kKeySubtract) {
         std::lock_guard lock(m_state.m_lock);

@@ -26,6 +26,7 @@
 #include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/paste_typer.h"
 #include "ui/vexlo_dlg.h"
 #include "ui/viewport.h"
@@ -137,10 +138,10 @@ void CVexloDlg::BuildMenus() {
         action->setData(info.id);
         action->setCheckable(info.check != CheckRule::None);
         if (!info.shortcut.empty()) {
-            // Shown in the menu only: the keys themselves reach the keyboard
-            // handler first, which runs the command.
-            action->setShortcut(QKeySequence(
-                QString::fromUtf8(info.shortcut.data(), static_cast<qsizetype>(info.shortcut.size()))));
+            // Shown in the menu only, while no calculator key has it: the
+            // keys themselves reach the keyboard handler first, which runs
+            // the command.
+            action->setShortcut(QKeySequence(ShownShortcut(m_keyMap, info.id)));
             action->setShortcutContext(Qt::WidgetShortcut);
         }
         action->setVisible(false);   // until the command has a handler
