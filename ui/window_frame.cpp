@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +20,7 @@
 
 #include "ui/about_dlg.h"
 #include "ui/aux_views.h"
+#include "ui/desktop_opener.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
 #include "ui/help_commands.h"
@@ -282,9 +282,9 @@ void CVexloDlg::RunCommand(int command) {
 
 void CVexloDlg::OpenDocument(const QString& path) {
     if (!IsReadableDocument(path)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    QApplication::restoreOverrideCursor();
+    // When no program opens it, the user learns where the file is.
+    const QUrl url = QUrl::fromLocalFile(path);
+    OpenWithDesktop(url, this, [this, url] { ShowOpenFailure(url, this); });
 }
 
 void CVexloDlg::ShowAbout() {
