@@ -239,6 +239,7 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window) {
     window.viewsOpen = key.ReadNumber("Views Open", 0);
     const uint32_t zoom = key.ReadNumber("Zoom", kZoomMinPercent);
     window.zoomPercent = IsZoomStep(zoom) ? static_cast<int>(zoom) : kZoomMinPercent;
+    window.switchedOnBefore = key.ReadNumber("Switched On", 0) != 0;
 }
 
 bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSettings& window) {
@@ -273,6 +274,7 @@ bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSetting
         }
         key.WriteNumber("Views Open", window.viewsOpen);
         key.WriteNumber("Zoom", static_cast<uint32_t>(window.zoomPercent));
+        key.WriteNumber("Switched On", window.switchedOnBefore);
         key.Leave();
 
         key.Enter(kStateKey);

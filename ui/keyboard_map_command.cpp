@@ -39,6 +39,7 @@ void CVexloDlg::SetKeyMap(const KeyMapTable& map) {
     m_keyMap = map;
     if (m_store) SaveKeyMap(m_keyMap, *m_store);
     UpdateKeyTooltips();
+    UpdatePowerHint();   // it names the PC key of ON
     // A menu shortcut a calculator key has taken leaves its menu item.
     for (const CommandInfo& info : kCommands)
         if (QAction* action = Action(info.id); action && !info.shortcut.empty())

@@ -21,7 +21,9 @@
 #include "ui/click_player.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
+#include "ui/first_start_hint.h"
 #include "ui/key_layout.h"
+#include "ui/key_names.h"
 #include "ui/paste_typer.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
@@ -78,8 +80,9 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     m_viewport->SetRepaintHook([this] { UpdatePowerHint(); });
 
     // 4. Program memory starts empty (a fresh state is all zero).
-    // 5. The keypad.
+    // 5. The keypad, and the hint that shows a new user the way on.
     BuildKeypad();
+    m_firstStartHint = new CFirstStartHint(m_face);
 
     // 6. The default folders of the file dialogs.
     m_windowSettings.programsFolder = DefaultProgramsFolder();
@@ -190,6 +193,19 @@ void CVexloDlg::UpdatePowerHint() {
         on = m_state.m_on;
     }
     m_viewport->ShowSwitchedOff(!on);
+    // Once on, the first start's hint is gone for good.
+    if (on) m_windowSettings.switchedOnBefore = true;
+    const bool firstStart = !on && !m_windowSettings.switchedOnBefore;
+    if (firstStart) {
+        const KeyMapEntry* onKey = nullptr;
+        for (const KeyMapEntry& entry : m_keyMap)
+            if (entry.keyIndex == kKeyOn && entry.flags != 0) {
+                onKey = &entry;
+                break;
+            }
+        m_firstStartHint->SetText(FirstStartText(onKey ? KeystrokeName(onKey->flags, onKey->key) : QString()));
+    }
+    m_firstStartHint->setVisible(firstStart);
 }
 
 bool CVexloDlg::IsOperable() const {
@@ -235,8 +251,15 @@ void CVexloDlg::RunStateChanged(bool running) { m_runInterrupt = running; }
 void CVexloDlg::KeyActivated(int controlId) {
     const KeyFace* face = KeyFaceOfId(controlId);
     if (!face) return;
-    std::lock_guard lock(m_state.m_lock);
-    m_state.PerformKey(face->keyIndex);
+    bool on = false;
+    {
+        std::lock_guard lock(m_state.m_lock);
+        m_state.PerformKey(face->keyIndex);
+        on = m_state.m_on;
+    }
+    // Switched on for the first time: the first start's hint goes at once,
+    // not only with the next repaint.
+    if (on && !m_windowSettings.switchedOnBefore) UpdatePowerHint();
 }
 
 bool CVexloDlg::InterruptRun() {

@@ -55,6 +55,7 @@ class CScheduleThread;
 class CSettingsStore;
 class IClickBackend;
 class CFaceWidget;
+class CFirstStartHint;
 class CPasteTyper;
 class CViewport;
 
@@ -294,6 +295,7 @@ private:
 
     CFaceWidget* m_face = nullptr;
     CViewport* m_viewport = nullptr;
+    CFirstStartHint* m_firstStartHint = nullptr;   // until the calculator is first switched on
     std::array<CBmpBtn*, kKeyCount> m_buttons{};     // by key index
     std::array<std::atomic<bool>, kKeyCount> m_keyHeld{};
     // PC keys the handler took on key-down and that are still down, by
