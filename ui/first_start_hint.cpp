@@ -7,6 +7,7 @@
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
+#include "ui/key_names.h"
 
 namespace vexlo {
 
@@ -24,9 +25,12 @@ constexpr double kLinePixelSize = 10.5;
 
 }  // namespace
 
-QString FirstStartText(const QString& onKeyName) {
-    return onKeyName.isEmpty() ? QStringLiteral("\u25B2 Press ON to switch the calculator on")
-                               : QStringLiteral("\u25B2 Press ON (or %1) to switch the calculator on").arg(onKeyName);
+QString FirstStartText(const KeyMapTable& map) {
+    for (const KeyMapEntry& entry : map)
+        if (entry.keyIndex == kKeyOn && entry.flags != 0)
+            return QStringLiteral("\u25B2 Press ON (or %1) to switch the calculator on")
+                .arg(KeystrokeName(entry.flags, entry.key));
+    return QStringLiteral("\u25B2 Press ON to switch the calculator on");
 }
 
 CFirstStartHint::CFirstStartHint(CFaceWidget* face) : QWidget(face), m_face(face) {

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "storage/key_map.h"
+
 namespace vexlo {
 
 class CFaceWidget;
@@ -38,8 +40,7 @@ private:
     QString m_text;
 };
 
-// The line for the PC key that switches the calculator on (empty when the
-// key map gives ON none).
-QString FirstStartText(const QString& onKeyName);
+// The line, naming the PC key the key map gives ON (if it gives one).
+QString FirstStartText(const KeyMapTable& map);
 
 }  // namespace vexlo

@@ -23,7 +23,6 @@
 #include "ui/face_widget.h"
 #include "ui/first_start_hint.h"
 #include "ui/key_layout.h"
-#include "ui/key_names.h"
 #include "ui/paste_typer.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
@@ -196,15 +195,7 @@ void CVexloDlg::UpdatePowerHint() {
     // Once on, the first start's hint is gone for good.
     if (on) m_windowSettings.switchedOnBefore = true;
     const bool firstStart = !on && !m_windowSettings.switchedOnBefore;
-    if (firstStart) {
-        const KeyMapEntry* onKey = nullptr;
-        for (const KeyMapEntry& entry : m_keyMap)
-            if (entry.keyIndex == kKeyOn && entry.flags != 0) {
-                onKey = &entry;
-                break;
-            }
-        m_firstStartHint->SetText(FirstStartText(onKey ? KeystrokeName(onKey->flags, onKey->key) : QString()));
-    }
+    if (firstStart) m_firstStartHint->SetText(FirstStartText(m_keyMap));
     m_firstStartHint->setVisible(firstStart);
 }
 

@@ -14,6 +14,14 @@
 namespace vexlo::testing {
 namespace {
 
+TEST(FirstStartText, NamesThePcKeyOfOnWhenTheMapGivesItOne) {
+    KeyMapTable map = FactoryKeyMap();
+    EXPECT_EQ(FirstStartText(map), QStringLiteral("\u25B2 Press ON (or F2) to switch the calculator on"));
+    for (int a = 0; a < kKeyMapEntries; ++a)
+        if (map[a].keyIndex == kKeyOn) RemoveKeystroke(map, a);
+    EXPECT_EQ(FirstStartText(map), QStringLiteral("\u25B2 Press ON to switch the calculator on"));
+}
+
 class FirstStartTest : public WindowTest {
 protected:
     CFirstStartHint* Hint() { return Win().Face()->findChild<CFirstStartHint*>(); }
