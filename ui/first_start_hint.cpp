@@ -47,7 +47,10 @@ CFirstStartHint::CFirstStartHint(CFaceWidget* face) : QWidget(face), m_face(face
 void CFirstStartHint::SetText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
-    setAccessibleDescription(text);
+    // Read out without the arrow that points at the key.
+    QString spoken = text;
+    spoken.remove(QChar(0x25B2));
+    setAccessibleName(spoken.trimmed());
     update();
 }
 
