@@ -159,6 +159,22 @@ void CAuxViews::RestoreWhenShown() {
     m_restoreMask = 0;
     for (unsigned view : kViewOrder)
         if (mask & view) Show(view);
+    if (m_owner.ZoomPercent() > kZoomMinPercent) SettleOnceFramed(kRestorePolls);
+}
+
+void CAuxViews::SettleOnceFramed(int pollsLeft) {
+    // The views that find no room beside the zoomed calculator share the
+    // room there is as a zoom shares it, the side views first. Their real
+    // sizes are known once the window system has framed them (when there
+    // is one: a main window without a frame has none to wait for).
+    bool unframed = false;
+    for (unsigned view : kViewOrder)
+        if (CAuxView* v = View(view); v && !v->IsFramed()) unframed = true;
+    if (unframed && pollsLeft > 0 && !WindowFrameOf(m_owner).isNull()) {
+        QTimer::singleShot(kRestorePollMs, this, [this, pollsLeft] { SettleOnceFramed(pollsLeft - 1); });
+        return;
+    }
+    FollowZoom(m_owner.ZoomPercent(), ClientCorner());
 }
 
 void CAuxViews::CloseAll() {
@@ -215,11 +231,12 @@ void CAuxViews::FollowZoom(int zoomBefore, const QPoint& clientBefore) {
             // screen had no room for comes back when the calculator shrinks.
             const uint32_t wants = RelativePos100(*v, clientBefore, zoomBefore);
             const uint32_t atZoom = RelativePosAtZoom(wants, zoom);
-            const QRect wanted(client + QPoint(LowSigned(atZoom), HighSigned(atZoom)), v->frameGeometry().size());
-            const QRect place = Settle(*v, wanted, FrameEstimate(*v), &placed);
-            v->move(place.topLeft());
+            const QMargins frame = FrameEstimate(*v);
+            const QRect wanted(client + QPoint(LowSigned(atZoom), HighSigned(atZoom)), v->OuterRect(frame).size());
+            const QRect place = Settle(*v, wanted, frame, &placed);
+            v->MoveOuter(place.topLeft());
             placed.append(place);
-            m_waiting[view] = Waiting{v->pos(), wants};
+            m_waiting[view] = Waiting{place.topLeft(), wants};
         }
 }
 
@@ -354,11 +371,11 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
     QRect wanted = ToQRect(resolved);
     if (wanted.topLeft() != storedPoint) wanted.moveTopLeft(beside.topLeft());
     const QRect place = Settle(view, wanted, frame);
-    view.move(place.topLeft());
+    view.MoveOuter(place.topLeft());
     view.SetOuterSize(place.size(), frame);
     // Zoomed, the place stored is beside the calculator at 100 %: the view
     // goes back there when the calculator shrinks.
-    if (zoom > kZoomMinPercent) m_waiting[view.ViewBit()] = Waiting{view.pos(), wants};
+    if (zoom > kZoomMinPercent) m_waiting[view.ViewBit()] = Waiting{place.topLeft(), wants};
 
     if (QTableView* list = view.List()) {
         int widest = 0;
@@ -383,7 +400,7 @@ void CAuxViews::SavePlacement(CAuxView& view) {
 }
 
 void CAuxViews::PlaceView(CAuxView& view, const QRect& outer) {
-    view.move(outer.topLeft());
+    view.MoveOuter(outer.topLeft());
     view.SetOuterSize(outer.size(), FrameEstimate(view));
 }
 

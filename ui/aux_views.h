@@ -119,6 +119,9 @@ private:
     void PlaceView(CAuxView& view, const QRect& outer);
     void Flush();
     void RestoreWhenShown();
+    // Zoomed at start: once the views are framed, they share the room there
+    // is as a zoom shares it.
+    void SettleOnceFramed(int pollsLeft);
 
     CVexloDlg& m_owner;
     CSettingsStore* m_store;
