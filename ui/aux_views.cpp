@@ -317,7 +317,7 @@ QRect CAuxViews::Settle(const CAuxView& view, const QRect& wanted, const QMargin
     } else {
         for (unsigned other : kViewOrder)
             if (CAuxView* v = View(other); v && v != &view && v->isVisible())
-                around.others.append(v->frameGeometry());
+                around.others.append(v->OuterRect(FrameEstimate(*v)));
     }
     around.gap = kViewGap;
     return PlaceViewClear(wanted, around);
