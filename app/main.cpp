@@ -19,12 +19,15 @@
 #include <thread>
 
 #include "display/schedule_thread.h"
+#include "session/calc_session.h"
+#include "session/live_link_server.h"
 #include "session/live_socket.h"
 #include "session/owner_lock.h"
-#include "storage/settings_store.h"
 #include "session/signal_watch.h"
+#include "storage/settings_store.h"
 #include "ui/app_style.h"
-#include "ui/live_link_server.h"
+#include "ui/hand_over.h"
+#include "ui/translations.h"
 #include "ui/vexlo_dlg.h"
 
 namespace {
@@ -73,7 +76,8 @@ enum class Start { kOwner, kHandedOver, kBusy };
 
 // One calculator on the memory at a time: this start owns it, or hands its
 // file to the app that owns it, or finds a vexlo-cli run that does not end.
-Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket, const QString& startFile) {
+Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket, const QString& startFile,
+                  int& handOverExit) {
     const auto deadline = std::chrono::steady_clock::now() + kOwnerWait;
     for (;;) {
         if (owner.TryAcquire() != vexlo::COwnerLock::Result::kBusy) return Start::kOwner;
@@ -85,11 +89,27 @@ Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket,
             if (!startFile.isEmpty()) request.showFile = QFileInfo(startFile).absoluteFilePath().toStdString();
             const auto reply = vexlo::live::Exchange(fd, request, why);
             ::close(fd);
-            if (reply && reply->status == vexlo::live::Reply::kDone) return Start::kHandedOver;
+            if (reply && reply->status == vexlo::live::Reply::kDone) {
+                // What the running app could not open, it has said; so
+                // does this start.
+                std::fputs(reply->err.c_str(), stderr);
+                handOverExit = reply->exitCode;
+                return Start::kHandedOver;
+            }
         }
         if (std::chrono::steady_clock::now() >= deadline) return Start::kBusy;
         std::this_thread::sleep_for(kOwnerPoll);
     }
+}
+
+// The folders where the app's translations may be, in the order searched:
+// next to the executable (a build tree), beside the installed executable,
+// the configured data folder.
+QStringList TranslationFolders() {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    return {QDir(exeDir).filePath(QStringLiteral("translations")),
+            QDir(exeDir).filePath(QStringLiteral(VEXLO_TRANSLATIONS_DIR_FROM_BIN)),
+            QStringLiteral(VEXLO_TRANSLATIONS_DIR)};
 }
 
 // The user guide and the printable manual: next to the executable (a build
@@ -132,6 +152,11 @@ int main(int argc, char** argv) {
     // Ties the window to the installed launcher (icon, name) on desktops
     // that go by the application id.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vexlo.Vexlo"));
+    // The user's language, before any window or message; the command line
+    // (--help, the usage errors, the lines on stderr) stays English, as
+    // vexlo-cli's does.
+    vexlo::CTranslations translations;
+    translations.Install(vexlo::WantedLanguages(vexlo::LanguageEnvironment::FromProcess()), TranslationFolders());
 
     QString startFile;
     bool optionsEnded = false;
@@ -148,8 +173,6 @@ int main(int argc, char** argv) {
             startFile = arg;
         }
     }
-    // A file that does not exist is not opened.
-    if (!startFile.isEmpty() && !QFileInfo(startFile).isFile()) startFile.clear();
 
     vexlo::DocumentPaths docs;
     docs.helpFile = FindDocument(QStringLiteral("vexlo-guide.html"));
@@ -158,14 +181,16 @@ int main(int argc, char** argv) {
     const std::filesystem::path settings = vexlo::CSettingsStore::DefaultPath();
     vexlo::COwnerLock owner(vexlo::COwnerLock::LockPathFor(settings));
     const std::filesystem::path socket = vexlo::live::SocketPathFor(settings);
-    switch (BecomeOwner(owner, socket, startFile)) {
+    int handOverExit = 0;
+    switch (BecomeOwner(owner, socket, startFile, handOverExit)) {
     case Start::kOwner: break;
-    case Start::kHandedOver: return 0;
+    case Start::kHandedOver: return handOverExit;
     case Start::kBusy:
         QMessageBox::warning(nullptr, QStringLiteral("Vexlo"),
-                             QStringLiteral("The calculator's memory is in use by another Vexlo program "
-                                            "(vexlo-cli --memory, or a Vexlo window that cannot be reached). "
-                                            "Start Vexlo again when it has finished."));
+                             QCoreApplication::translate(
+                                 "Vexlo", "The calculator's memory is in use by another Vexlo program "
+                                          "(vexlo-cli --memory, or a Vexlo window that cannot be reached). "
+                                          "Start Vexlo again when it has finished."));
         return 1;
     }
     if (!owner.IsHeld() && !owner.Problem().empty())
@@ -175,10 +200,18 @@ int main(int argc, char** argv) {
     timers.Start();
     vexlo::CSettingsStore store(settings);
 
+    // A file that does not exist is not opened.
+    if (!startFile.isEmpty() && !QFileInfo(startFile).isFile()) startFile.clear();
+
     int result = 0;
     {
-        vexlo::CVexloDlg window(&timers, &store, docs, startFile);
-        vexlo::CLiveLinkServer server(window, socket);
+        vexlo::SessionConfig config;
+        config.timers = &timers;
+        vexlo::CCalcSession session(config);
+        vexlo::CVexloDlg window(session, &store, docs, startFile);
+        // vexlo-cli's requests go to the calculator; a second start's file
+        // is opened in the window.
+        vexlo::CLiveLinkServer server(session, &store, socket, vexlo::HandOverTo(window));
         if (std::string why; !socket.empty() && !server.Start(why))
             std::fprintf(stderr, "vexlo: vexlo-cli cannot reach this calculator: %s\n", why.c_str());
 

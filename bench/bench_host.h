@@ -23,6 +23,7 @@ class CBenchHost final : public ICalcHost, public ILcdOwner {
 public:
     CBenchHost() : state(nullptr), lcd(state, &timers, *this) {
         state.SetHost(this);
+        state.SetDisplay(&lcd);
         timers.Start();
         std::lock_guard lk(state.m_lock);
         state.PressOn();
@@ -32,6 +33,7 @@ public:
         // No timer callback may outlive the LCD model.
         timers.Stop();
         state.SetHost(nullptr);
+        state.SetDisplay(nullptr);
     }
     CBenchHost(const CBenchHost&) = delete;
     CBenchHost& operator=(const CBenchHost&) = delete;
@@ -74,18 +76,12 @@ public:
     long long linesRun = 0;
 
     // ICalcHost
-    void Update(DisplayUpdate kind) override { lcd.Update(kind); }
-    void SetWindow(int n) override { lcd.SetWindow(n); }
-    void ScrollWindow(int delta) override { lcd.ScrollWindow(delta); }
-    void StartBlanking() override { lcd.StartBlanking(); }
-    void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
     bool IsKeyDown(int) override { return false; }
-    void RefreshViews(unsigned, int, int) override {}
     bool RunLineExecuted(int, int) override {
         ++linesRun;
         return true;
     }
-    void PostCommand(int) override {}
+    void PostCommand(OwnerCommand) override {}
     void RunStateChanged(bool) override {}
     // ILcdOwner
     void Repaint() override {}

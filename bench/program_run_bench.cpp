@@ -67,8 +67,7 @@ long long TimedRun(CBenchHost& host, const std::vector<int>& keys, CRunTimes& ti
 void BM_DszLoop(benchmark::State& st) {
     const int64_t n = st.range(0);
     CBenchHost host;
-    host.state.m_fastExecution = true;
-    host.state.m_noThrottle = st.range(1) != 0;
+    host.state.m_runSpeed = RunSpeed{true, st.range(1) == 0};
     host.Press("g R/S g GTO A g HEX GTO A g GSB g R/S DEC");
     const std::vector<int> start = CBenchHost::Keys("GSB A");
     CRunTimes times;
@@ -100,8 +99,7 @@ constexpr std::string_view kMixedProgram[] = {
 void BM_MixedProgram(benchmark::State& st) {
     const int64_t outer = st.range(0);
     CBenchHost host;
-    host.state.m_fastExecution = true;
-    host.state.m_noThrottle = true;
+    host.state.m_runSpeed = RunSpeed{true, false};
     host.Press("f RCL 4");
     if (!host.LoadProgram({std::begin(kMixedProgram), std::end(kMixedProgram)})) {
         st.SkipWithError("a line of the program names no instruction");

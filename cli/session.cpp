@@ -10,13 +10,13 @@
 #include <optional>
 #include <thread>
 
-#include "cli/cli_host.h"
 #include "cli/key_input.h"
 #include "cli/live_session.h"
 #include "cli/options.h"
 #include "display/paste_special.h"
-#include "session/signal_watch.h"
+#include "session/calc_session.h"
 #include "session/lifecycle.h"
+#include "session/signal_watch.h"
 #include "cli/cli_report.h"
 #include "session/state_report.h"
 #include "session/live_socket.h"
@@ -60,12 +60,9 @@ ToolFiles FilesOf(const Options& o) { return {o.stateFile, o.programFile, o.expo
 // While it is set up, a signal stops a run as a key pressed during it does.
 class CStopOnSignal {
 public:
-    CStopOnSignal(CSignalWatch* signals, CalcState& s) : m_signals(signals) {
+    CStopOnSignal(CSignalWatch* signals, CCalcSession& session) : m_signals(signals) {
         if (!m_signals) return;
-        m_signals->OnSignal([&s] {
-            std::lock_guard lk(s.m_lock);
-            if (s.m_program.m_eventExists) s.RequestStop();
-        });
+        m_signals->OnSignal([&session] { session.StopRun(); });
     }
     ~CStopOnSignal() {
         if (m_signals) m_signals->OnSignal({});
@@ -77,40 +74,43 @@ private:
     CSignalWatch* m_signals;
 };
 
-// Presses the keys; returns true when a run had to be stopped by
-// --max-run-seconds (the remaining keys are not pressed then).
-bool PressKeys(const Run& run, CCliHost& host) {
+// Presses the keys, in the session's turn; returns true when a run had to
+// be stopped by --max-run-seconds (the remaining keys are not pressed then).
+bool PressKeys(const Run& run, CCalcSession& session) {
     const Options& options = run.options;
     if (options.trace) {
-        host.SetLineObserver([&run](const CalcState& state, int line, int row) {
+        session.SetLineObserver([&run](const CalcState& state, int line, int row) {
             run.out << TraceProgramLine(state, line, row) << "\n" << std::flush;
         });
-        if (options.settle) host.Settle();
-        run.out << TraceKeyLine(-1, host.Lcd().Read()) << "\n" << std::flush;
+        if (options.settle) session.Settle();
+        run.out << TraceKeyLine(-1, session.Display()) << "\n" << std::flush;
     }
     const auto runLimit = Milliseconds(options.maxRunSeconds);
     bool runStopped = false;
     for (const int key : run.input.keys) {
         if (run.Interrupted()) break;
-        runStopped = !host.Press(key, runLimit);
-        if (options.settle) host.Settle();
-        if (options.trace) run.out << TraceKeyLine(key, host.Lcd().Read()) << "\n" << std::flush;
+        runStopped = !session.PressAndWait(key, runLimit);
+        if (options.settle) session.Settle();
+        if (options.trace) run.out << TraceKeyLine(key, session.Display()) << "\n" << std::flush;
         if (runStopped) break;
     }
-    if (options.settle && !run.Interrupted()) host.Settle();
-    host.SetLineObserver({});
+    if (options.settle && !run.Interrupted()) session.Settle();
+    session.SetLineObserver({});
     return runStopped;
 }
 
-// The calculator of this process: fresh, or the continuous memory from
-// the settings file (which this run owns by then).
-int RunHere(const Run& run, const fs::path* settings) {
-    const Options& options = run.options;
-    CCliHost host;
-    CalcState& s = host.State();
-    CStopOnSignal stopOnSignal(run.signals, s);
+// What one run in this process ends with.
+struct Outcome {
+    int exitCode = kExitOk;
+    std::string report;   // standard output, printed once the memory is saved
+};
 
-    // The calculator starts as the desktop app starts it.
+// The run itself, in the session's turn: the calculator starts as the
+// desktop app starts it, takes the files, the paste and the keys, and
+// closes as the window does.
+Outcome RunInSession(const Run& run, CCalcSession& session, const fs::path* settings) {
+    const Options& options = run.options;
+    CalcState& s = session.State();
     std::optional<CSettingsStore> store;
     WindowSettings window;
     if (settings) {
@@ -129,62 +129,64 @@ int RunHere(const Run& run, const fs::path* settings) {
     SwitchOnAtStart(s, true);
 
     const ToolFiles files = FilesOf(options);
-    int windowEnd = host.WindowEnd();
+    int windowEnd = session.WindowEnd();
     std::string errors;
     if (!LoadToolFiles(s, files, windowEnd, errors)) {
         run.err << errors;
-        return kExitFileError;
+        return {kExitFileError, {}};
     }
 
     // Paste Special's reading of a text, as its OK stores it.
     if (options.pasteText) {
-        std::lock_guard lk(s.m_lock);
-        const int choice = options.pasteAs >= 0 ? options.pasteAs : PasteChoiceOf(s.m_mode);
-        StorePasted(s, ReadPasteText(*options.pasteText).values[static_cast<size_t>(choice)]);
+        session.Locked([&options](CalcState& state) {
+            const int choice = options.pasteAs >= 0 ? options.pasteAs : PasteChoiceOf(state.m_mode);
+            state.StorePasted(ReadPasteText(*options.pasteText).values[static_cast<size_t>(choice)]);
+        });
     }
 
-    // Runs go at the speed asked for here; the calculator's own option is
-    // put back before anything is saved.
-    bool fastOption = false;
-    {
-        std::lock_guard lk(s.m_lock);
-        fastOption = s.m_fastExecution;
-        s.m_fastExecution = !options.realSpeed;
-        s.m_noThrottle = options.noThrottle;
-    }
-    const bool runStopped = PressKeys(run, host);
-    {
-        std::lock_guard lk(s.m_lock);
-        s.m_fastExecution = fastOption;
-        s.m_noThrottle = false;
-    }
+    // Runs go at the speed asked for here, whatever the calculator's own
+    // option says.
+    session.SetRunSpeed({!options.realSpeed, !options.noThrottle});
+    const bool runStopped = PressKeys(run, session);
 
     // Interrupted, the run only saves the memory, as the app does.
-    const bool interrupted = run.Interrupted();
-    std::string report;
+    Outcome outcome;
     bool fileFailed = false;
-    if (!interrupted) {
-        report = ToolReport(s, host.Lcd().Read(), options.json, options.trace);
-        fileFailed = !SaveToolFiles(s, files, host.WindowEnd(), errors);
+    if (!run.Interrupted()) {
+        outcome.report = ToolReport(s, session.Display(), options.json, options.trace);
+        fileFailed = !SaveToolFiles(s, files, session.WindowEnd(), errors);
         run.err << errors;
     }
 
     // Closing as the window does (a run ended, program mode left, the
     // memory back to the store).
     if (store) {
-        window.windowEnd = host.WindowEnd();
+        window.windowEnd = session.WindowEnd();
         if (!CloseCalculator(s, *store, window)) {
             run.err << MemoryNotSavedLine(store->WriteProblem());
             fileFailed = true;
         }
     }
-    host.Close();
+    outcome.exitCode = fileFailed ? kExitFileError : (runStopped ? kExitRunStopped : kExitOk);
+    return outcome;
+}
 
+// The calculator of this process: fresh, or the continuous memory from
+// the settings file (which this run owns by then). The whole run is one
+// job of the session, as a request of the tool is one job in the app.
+int RunHere(const Run& run, const fs::path* settings) {
+    SessionConfig config;
+    config.worker = false;     // the tool's one thread holds the turn
+    config.blanking = false;   // a shell sees the display once, at the end
+    CCalcSession session(config);
+    CStopOnSignal stopOnSignal(run.signals, session);
+    Outcome outcome;
+    session.Post([&](CCalcSession& turn) { outcome = RunInSession(run, turn, settings); });
+    session.Close();
     // A closed standard output only ends the output: the memory is saved
     // by now.
-    run.out << report << std::flush;
-    if (fileFailed) return kExitFileError;
-    return runStopped ? kExitRunStopped : kExitOk;
+    run.out << outcome.report << std::flush;
+    return outcome.exitCode;
 }
 
 // --memory: the run becomes the memory's one owner, or, while the desktop

@@ -115,8 +115,7 @@ void CDisplayText::SetWindow(int n) { windowEnd = std::clamp(8 * n + 8, 8, 64); 
 void CDisplayText::ScrollWindow(int delta) { windowEnd = std::clamp(windowEnd + delta, 8, 64); }
 
 void CDisplayText::ToggleSeparators(CalcState& s) {
-    std::swap(s.m_pointChar, s.m_separatorChar);
-    s.m_standardSeparators = !s.m_standardSeparators;
+    s.SwapSeparatorChars();
     windowEnd = 8;
     Update(DisplayUpdate::ShowX, s);
 }

@@ -50,7 +50,7 @@ void CLcdModel::Update(DisplayUpdate kind) {
     // While running nothing shows but the running text, already drawn.
     if (running && kind != DisplayUpdate::StartRunning) return;
     if (kind != DisplayUpdate::Clear && kind != DisplayUpdate::StartRunning && kind != DisplayUpdate::StopRunning)
-        m_owner.RefreshViews(kViewStack, -1, -1);
+        m_state.RefreshViews(kViewStack);
     m_owner.Repaint();
 }
 
@@ -100,7 +100,7 @@ void CLcdModel::ToggleSeparators() {
         m_xDeferred = false;   // X is built afresh
         m_display.ToggleSeparators(m_state);
     }
-    m_owner.RefreshViews(kViewStack, -1, -1);
+    m_state.RefreshViews(kViewStack);
     m_owner.Repaint();
 }
 
@@ -163,19 +163,19 @@ void CLcdModel::OnScheduleTimer(int id, int /*key*/) {
                 m_display.Update(DisplayUpdate::RestoreSaved, m_state);
                 m_display.visible = true;
             }
-            m_owner.RefreshViews(kViewStack, -1, -1);
+            m_state.RefreshViews(kViewStack);
             m_owner.Repaint();
-            if (id == kTimerStepHeld) m_owner.PostCommand(kCommandExecuteStep);
+            if (id == kTimerStepHeld) m_owner.PostCommand(OwnerCommand::kExecuteStep);
             return;
         case kTimerStepRepeat:
             if (HeldKeyDown()) {
-                m_owner.PostCommand(kCommandStepForward);
+                m_owner.PostCommand(OwnerCommand::kStepForward);
                 Schedule(kTimerStepRepeat, 600);
             }
             return;
         case kTimerBackStepRepeat:
             if (HeldKeyDown()) {
-                m_owner.PostCommand(kCommandStepBack);
+                m_owner.PostCommand(OwnerCommand::kStepBack);
                 Schedule(kTimerBackStepRepeat, 600);
             }
             return;

@@ -1,8 +1,9 @@
 // The LCD's behaviour without the window: it owns the display text, the lock
 // that serializes it, and the timed behaviour (100 ms blank after an
 // operation, the running blink, timed and key-held displays, SST and back
-// step auto-repeat). The Qt LCD widget and the headless hosts each own one
-// and only draw what Read() returns.
+// step auto-repeat). It is the calculator's display (ICalcDisplay): the
+// engine's display requests come here directly. The calculator session owns
+// one; the LCD widget and vexlo-cli only draw or print what Read() returns.
 //
 // Lock order: the state's lock (CalcState::m_lock) is always taken before
 // the display lock, never after it. Update, SetWindow and ScrollWindow are
@@ -11,9 +12,9 @@
 // both locks.
 //
 // While a program runs, the LCD shows " RUNNING  " and nothing else: an X
-// text asked for then is not built, only its inputs are kept, and the views
-// and the window are not told. The text is built when something shows it:
-// the end of the run, a pause, a timed display or an error in the run.
+// text asked for then is not built, only its inputs are kept, and nobody is
+// told. The text is built when something shows it: the end of the run, a
+// pause, a timed display or an error in the run.
 #pragma once
 
 #include <array>
@@ -28,21 +29,23 @@ namespace vexlo {
 
 class CalcState;
 
-// What the LCD needs from the window (or headless host) around it.
+// What the LCD needs from the calculator's owner (the session, or a
+// headless test host).
 class ILcdOwner {
 public:
     virtual ~ILcdOwner() = default;
-    // The LCD's picture changed; repaint soon. Any thread; never blocks.
+    // The LCD's picture changed; repaint soon. Any thread, sometimes with
+    // the state's lock held; never blocks.
     virtual void Repaint() = 0;
-    // Is this keypad key still held down? Timer thread.
+    // Is this keypad key still held down? Timer thread, under the state's
+    // lock.
     virtual bool IsKeyDown(int keyIndex) = 0;
-    // Refresh open views (ViewMask bits). Owner or timer thread; never blocks.
-    virtual void RefreshViews(unsigned views, int selectRegister, int selectLine) = 0;
-    // Queue an owner command (OwnerCommand) for the owner thread. Never blocks.
-    virtual void PostCommand(int command) = 0;
+    // Queue an owner command for the owner, to run in turn with its other
+    // work. Timer thread, under the state's lock. Never blocks.
+    virtual void PostCommand(OwnerCommand command) = 0;
 };
 
-class CLcdModel : public IScheduleClient {
+class CLcdModel : public ICalcDisplay, public IScheduleClient {
 public:
     // timers may be null: then nothing timed ever happens (the display stays
     // blank after its first blank, as on a machine without a timer thread).
@@ -54,14 +57,14 @@ public:
     // calculator does and stay. Call before the first update.
     void SetBlanking(bool on) { m_blanking = on; }
 
-    // The display requests of the engine (ICalcHost forwards them here),
-    // under the state's lock. StartRunning and StopRunning refresh no view:
-    // the runner does that once when it takes the running display down.
-    void Update(DisplayUpdate kind);
-    void SetWindow(int n);
-    void ScrollWindow(int delta);
-    void StartBlanking();
-    void Schedule(int timerId, int periodMs);
+    // ICalcDisplay: the display requests of the engine, under the state's
+    // lock. Every update that shows something new notes the stack view in
+    // the state; StartRunning and StopRunning note nothing (the runner does).
+    void Update(DisplayUpdate kind) override;
+    void SetWindow(int n) override;
+    void ScrollWindow(int delta) override;
+    void StartBlanking() override;
+    void Schedule(int timerId, int periodMs) override;
     // Exchange the point and separator characters and show X (a menu
     // command; takes the state's lock itself).
     void ToggleSeparators();

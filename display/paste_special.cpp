@@ -190,14 +190,4 @@ std::string_view ModeName(int mode) {
     }
 }
 
-void StorePasted(CalcState& s, uint64_t value) {
-    // A number being keyed is finished first, as every instruction does.
-    s.EndEntry();
-    if (s.m_stackLift) s.LiftStack();
-    s.X() = value;
-    s.RefreshViews(kViewStack);
-    s.m_stackLift = true;
-    s.Refresh();
-}
-
 }  // namespace vexlo

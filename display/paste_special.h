@@ -60,9 +60,7 @@ std::array<std::string, kPasteChoices> PastePreviews(const PasteReadings& readin
 int PasteChoiceOf(int mode);
 std::string_view ModeName(int mode);
 
-// OK: the number being keyed is ended, the stack lifts when stack lift is
-// enabled, X takes the reading, the stack view refreshes, stack lift is
-// enabled and the display shows X. Call under the state's lock.
-void StorePasted(CalcState& s, uint64_t value);
+// OK stores the chosen reading with CalcState::StorePasted, for the dialog
+// and for vexlo-cli --paste alike.
 
 }  // namespace vexlo

@@ -117,7 +117,7 @@ bool RotateMany(CalcState& s, Rotation how) {
     const int n = s.m_wordSize;
     const int64_t count = throughCarry ? PlainCount(s) : SignExtendedCount(s);
     if (count > n + (throughCarry ? 1 : 0)) {
-        s.ShowError(2);
+        s.ShowError(CalcError::kBeyondWordSize);
         return false;
     }
     uint64_t v = s.Y() & s.m_wordMask;
@@ -136,7 +136,7 @@ bool Mask(CalcState& s, bool left) {
     const int n = s.m_wordSize;
     const int64_t k = SignExtendedCount(s);
     if (k > n) {
-        s.ShowError(2);
+        s.ShowError(CalcError::kBeyondWordSize);
         return false;
     }
     uint64_t ones = k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1;
@@ -153,7 +153,7 @@ bool SingleBit(CalcState& s, BitAction action, bool* wasSet) {
     s.EndEntry();
     const int64_t k = PlainCount(s);
     if (k >= s.m_wordSize) {
-        s.ShowError(2);
+        s.ShowError(CalcError::kBeyondWordSize);
         return false;
     }
     const uint64_t bit = uint64_t{1} << k;

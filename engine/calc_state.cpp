@@ -1,9 +1,12 @@
 // The state record's construction and the operations many others share.
 #include "engine/calc_state.h"
 
+#include <utility>
+
 namespace vexlo {
 
-CalcState::CalcState(ICalcHost* host) : m_host(host ? host : &m_nullHost) {
+CalcState::CalcState(ICalcHost* host, ICalcDisplay* display)
+    : m_host(host ? host : &m_nullHost), m_display(display ? display : &m_nullDisplay) {
     m_program.m_owner = this;
     SetWordSize(m_wordSize);
 }
@@ -15,6 +18,7 @@ CalcState::~CalcState() {
 }
 
 void CalcState::SetHost(ICalcHost* host) { m_host = host ? host : &m_nullHost; }
+void CalcState::SetDisplay(ICalcDisplay* display) { m_display = display ? display : &m_nullDisplay; }
 
 void CalcState::EndEntry() {
     if (m_entryDone) return;
@@ -73,8 +77,8 @@ int CalcState::Radix() const {
     }
 }
 
-void CalcState::ShowError(int n) {
-    m_error = n + 1;
+void CalcState::ShowError(CalcError e) {
+    m_error = ErrorState(e);
     Update(DisplayUpdate::ShowErrorText);
 }
 
@@ -118,6 +122,43 @@ void CalcState::MemoryLost() {
     ResetModes();
     m_error = kErrorPr;
     Update(DisplayUpdate::ShowErrorText);
+}
+
+void CalcState::SetAlwaysOn(bool on) {
+    m_alwaysOn = on;
+    if (on && !m_on) PressOn();
+}
+
+void CalcState::SetCustomFloatDisplay(bool on) {
+    m_customFloatDisplay = on;
+    if (m_mode == kModeFloat) RefreshViews(kViewStack | kViewRegisters);
+}
+
+void CalcState::SetMemoryModel(int model) {
+    m_memoryModel = model;
+    RecomputeMemory();
+    RefreshViews(kViewStack);
+}
+
+void CalcState::SwapSeparatorChars() {
+    std::swap(m_pointChar, m_separatorChar);
+    m_standardSeparators = !m_standardSeparators;
+}
+
+void CalcState::ExchangeSeparators() {
+    SwapSeparatorChars();
+    m_stackLift = true;
+    Update(DisplayUpdate::ShowX);
+}
+
+void CalcState::StorePasted(uint64_t value) {
+    // A number being keyed is finished first, as every instruction does.
+    EndEntry();
+    if (m_stackLift) LiftStack();
+    X() = value;
+    RefreshViews(kViewStack);
+    m_stackLift = true;
+    Refresh();
 }
 
 }  // namespace vexlo

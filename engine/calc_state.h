@@ -1,14 +1,17 @@
 // The calculator state record and every engine operation on it.
 //
-// One CalcState is everything the calculator knows. It is owned by the main
-// window (or the command-line tool, or a test) for the whole run. The engine
-// operations are members, implemented by topic in the engine/*.cpp files named
-// beside each group below.
+// One CalcState is everything the calculator knows. It is owned by the
+// calculator session (session/calc_session.h) of the desktop app or of
+// vexlo-cli, or by a test, for the whole run. The engine operations are
+// members, implemented by topic in the engine/*.cpp files named beside each
+// group below. The options of the window around the calculator (title bar,
+// menu, keep on top, views) are not the calculator's and are not kept here.
 //
-// Threads: the owner thread runs every key and command while holding m_lock.
-// The timer thread (display callbacks) and the program runner take m_lock too
-// before touching the record. The runner performs a program's lines itself,
-// holding m_lock for a slice of lines, never while it sleeps or waits.
+// Threads: the owner (the session's turn) runs every key and command while
+// holding m_lock. The timer thread (display callbacks) and the program
+// runner take m_lock too before touching the record. The runner performs a
+// program's lines itself, holding m_lock for a slice of lines, never while
+// it sleeps or waits.
 #pragma once
 
 #include <array>
@@ -50,8 +53,21 @@ constexpr int kFlagLeadingZeros = 3;
 constexpr int kFlagCarry = 4;
 constexpr int kFlagOutOfRange = 5;
 
-// m_error holds the calculator error number plus one; 9 is " Pr Error ".
+// The calculator's errors, by the number " Error %d  " shows. m_error holds
+// that number plus one (0: no error); kErrorPr, " Pr Error ", is the memory
+// lost. The numbers are the calculator's and persist in the memory image.
+enum class CalcError : int {
+    kImproperArithmetic = 0,  // division by 0, a DBL quotient too large, sqrt of a negative, 1/0
+    kInvalidOperand = 1,      // a digit key that is no operand of the pending command
+    kBeyondWordSize = 2,      // WSIZE above 64; a bit number or count beyond the word
+    kNoSuchRegister = 3,      // a register number not below the register count
+    kNoSuchLine = 4,          // a missing label or line; program memory full
+    kSubroutineDepth = 5,     // a fifth nested subroutine call
+    kInvalidFloat = 6,        // FLOAT: I or a register holds no valid float
+};
 constexpr int kErrorPr = 9;
+constexpr int ErrorState(CalcError e) { return static_cast<int>(e) + 1; }
+static_assert(ErrorState(CalcError::kInvalidFloat) < kErrorPr);
 
 // m_memoryModel values.
 constexpr int kMemoryShared = 0;
@@ -139,34 +155,43 @@ public:
     // Runs perform every line by its keys, never from the decoded form: the
     // reference the decoded form is checked against.
     bool m_keyReplay = false;
-    // While the running text covers the display, view refreshes are
-    // gathered here and asked for once when it goes.
-    bool m_viewsDeferred = false;
-    unsigned m_deferredViews = 0;
-    int m_deferredRegister = -1;
-    int m_deferredLine = -1;
+};
+
+// What the views may show differently since the session last looked: the
+// operations that change something a view shows note it here (under the
+// state's lock), and the session takes it when it tells the views.
+struct ViewChange {
+    unsigned views = 0;        // ViewMask bits
+    int selectRegister = -1;   // the register an instruction touched last
+    int selectLine = -1;       // the program line the pointer moved to last
+    bool operator==(const ViewChange&) const = default;
+};
+
+// How fast a run goes: a setting of the calculator's owner, not part of the
+// calculator's memory.
+struct RunSpeed {
+    bool fast = false;      // fast execution: no start delay, no 100 ms a line
+    bool throttle = true;   // fast runs rest 5 ms after every 51 lines
 };
 
 class CalcState {
 public:
-    explicit CalcState(ICalcHost* host = nullptr);
+    explicit CalcState(ICalcHost* host = nullptr, ICalcDisplay* display = nullptr);
     CalcState(const CalcState&) = delete;
     CalcState& operator=(const CalcState&) = delete;
     ~CalcState();
 
-    // The host receives display, view and runner requests. Never null.
+    // The host receives the runner's reports and the key and timer
+    // questions; the display receives the display requests. Null stands for
+    // the null host and display. Set them before any other thread uses the
+    // state.
     void SetHost(ICalcHost* host);
+    void SetDisplay(ICalcDisplay* display);
     ICalcHost& Host() const { return *m_host; }
 
     // ---------------------------------------------------------------- fields
-    bool m_noCaption = false;
-    bool m_keepOnTop = false;
-    bool m_hideMenu = false;
     bool m_alwaysOn = false;
-    bool m_restoreWindows = false;
-    bool m_glueViews = false;
     bool m_customFloatDisplay = false;
-    bool m_fastExecution = false;
     int m_registerCount = kRegisterPoolSize;
     int m_freeProgramBytes = 0;
     int m_memoryModel = kMemorySeparate;
@@ -225,18 +250,33 @@ public:
     void RollDown();
     void RollUp();
     int Radix() const;
-    void ShowError(int n);      // shows Error n (m_error = n + 1)
+    void ShowError(CalcError e);   // shows the error (m_error = its number + 1)
     void ClearAll();
     void ResetModes();
     void MemoryLost();
+    // The calculator's options: "Always On" (switching it on switches the
+    // calculator on), "Display Custom Float" (the views' float texts), the
+    // memory model (the memory is divided anew at once).
+    void SetAlwaysOn(bool on);
+    void SetCustomFloatDisplay(bool on);
+    void SetMemoryModel(int model);
+    // The decimal point and the digit separator change places.
+    void SwapSeparatorChars();
+    // ON held with ".": the characters change places; X shows again in the
+    // window it was in.
+    void ExchangeSeparators();
+    // Paste Special's OK: the stack lifts when stack lift is enabled, X takes
+    // the value as read (not masked), stack lift is enabled and X shows in
+    // the normal form of the mode.
+    void StorePasted(uint64_t value);
     bool IsIntegerMode() const { return m_mode >= kModeBin && m_mode <= kModeHex; }
     bool IsFloatMode() const { return m_mode == kModeFloat || m_mode == kModeMantissa; }
     bool IsDecSigned() const { return m_mode == kModeDec && m_complement != kUnsigned; }
-    // Display requests (forwarded to the host). A request to show X first
-    // puts the stack in the held form of the mode, which the views read.
+    // Display requests. A request to show X first puts the stack in the
+    // held form of the mode, which the views read.
     void Update(DisplayUpdate kind) {
         PrepareDisplay(kind);
-        m_host->Update(kind);
+        m_display->Update(kind);
     }
     // Refresh the display: the program line in program mode, X otherwise.
     void Refresh() { Update(m_programMode ? DisplayUpdate::ShowProgramLine : DisplayUpdate::ShowX); }
@@ -247,16 +287,25 @@ public:
         if ((kind == DisplayUpdate::ShowX || kind == DisplayUpdate::SaveAndShowX) && IsIntegerMode())
             HoldStack();
     }
-    void ResetWindow() { m_host->SetWindow(0); }
-    // Ask the views to refresh; while a run's running text shows, the
-    // request waits for it to go.
+    void ResetWindow() { m_display->SetWindow(0); }
+    void ScrollWindow(int delta) { m_display->ScrollWindow(delta); }
+    void StartBlanking() { m_display->StartBlanking(); }
+    void ScheduleTimer(int timerId, int periodMs) { m_display->Schedule(timerId, periodMs); }
+    // Note that views (ViewMask bits) may show something else now; reg >= 0:
+    // the register view selects that register; line >= 0: the program view
+    // selects that line. Only noted: the session tells the views.
     void RefreshViews(unsigned views, int reg = -1, int line = -1) {
-        if (m_program.m_viewsDeferred) {
-            DeferViews(views, reg, line);
-            return;
-        }
-        m_host->RefreshViews(views, reg, line);
+        m_viewChange.views |= views;
+        if (reg >= 0) m_viewChange.selectRegister = reg;
+        if (line >= 0) m_viewChange.selectLine = line;
     }
+    // What was noted since the last call, which forgets it.
+    ViewChange TakeViewChange() {
+        const ViewChange change = m_viewChange;
+        m_viewChange = {};
+        return change;
+    }
+    ViewChange m_viewChange;
 
     // -------------------------------------------------- keys (keys.cpp)
     // Perform one key as the keypad would: ON, f and g by their own
@@ -264,6 +313,13 @@ public:
     void PerformKey(int keyIndex);
     void PressKey(int keyIndex);
     void PressOn();
+    // The PC keyboard's combinations of ON with "." and "-": a key-down of
+    // either while the calculator is on and ON is held (or while a
+    // combination is already held) begins one, and the key is not entered
+    // (true). Its key-up ends it: "." exchanges the point and the separator,
+    // "-" clears the whole memory (true when one was held).
+    bool BeginOnCombination(bool onHeld);
+    bool EndOnCombination(int keyIndex);
     void PressF();
     void PressG();
     bool EnterKey(int keyIndex);
@@ -446,12 +502,12 @@ public:
     void Shutdown();   // closing: call without holding m_lock (waits <= 3 s for the runner)
     // Signal the runner's wake event if it exists (end of a timed display).
     void SignalRunner();
-    // Owner-thread commands posted by the LCD timers (OwnerCommand values).
-    void OwnerCommand(int command);
+    // The commands the LCD's timers post back to the owner.
+    void RunOwnerCommand(OwnerCommand command);
     // Wait at most timeoutMs until no runner exists, then reap its thread;
     // false on timeout. Any thread but the owner's, and never holding m_lock.
     bool WaitForRunEnd(int timeoutMs);
-    bool m_noThrottle = false;               // fast execution without the 5 ms sleep per 51 lines
+    RunSpeed m_runSpeed;                     // set by the owner; read by the runner
     std::atomic<int> m_runStopGuard{0};      // R/S guard: overlapping R/S presses act once
     std::condition_variable_any m_runEnded;  // notified under m_lock when a runner has ended
 
@@ -466,12 +522,13 @@ private:
                !m_fShift && !m_gShift && !m_program.m_stepping && !m_program.m_keyReplay;
     }
     void PerformLineKeys(int row);
-    // The running text goes up (views wait) or down (views refreshed once).
+    // The running text goes up or down.
     void ShowRunning(bool on);
-    void DeferViews(unsigned views, int reg, int line);
 
     ICalcHost* m_host;
+    ICalcDisplay* m_display;
     CNullHost m_nullHost;
+    CNullDisplay m_nullDisplay;
 };
 
 }  // namespace vexlo

@@ -117,7 +117,7 @@ bool CalcState::Test(int which) {
 void CalcState::StartTimedDisplay(int keyIndex) {
     m_heldKey = keyIndex;
     if (m_program.m_running) m_program.m_waitDisplay = true;
-    Host().Schedule(kTimerTimedDisplay, 1400);
+    ScheduleTimer(kTimerTimedDisplay, 1400);
 }
 
 void CalcState::RestoreSavedMode() {
@@ -381,13 +381,13 @@ bool CalcState::Execute(int code) {
         case kKeySto:
             if (floatMode) return CloseInstruction();
             EndEntry();
-            Host().ScrollWindow(-1);
+            ScrollWindow(-1);
             Refresh();
             return true;
         case kKeyRcl:
             if (floatMode) return CloseInstruction();
             EndEntry();
-            Host().ScrollWindow(1);
+            ScrollWindow(1);
             Refresh();
             return true;
         default:

@@ -29,7 +29,7 @@ bool FloatArithmetic(CalcState& s, FloatOp op) {
     const double y = s.GetFloat(s.Y());
     const double x = s.GetFloat(s.X());
     if (op == FloatOp::Divide && x == 0.0) {
-        s.ShowError(0);
+        s.ShowError(CalcError::kImproperArithmetic);
         return false;
     }
     double r = 0.0;
@@ -110,7 +110,7 @@ bool CalcState::FloatSquareRoot() {
     EndEntry();
     const double x = GetFloat(X());
     if (x < 0.0) {
-        ShowError(0);
+        ShowError(CalcError::kImproperArithmetic);
         return false;
     }
     m_lastX = m_stack[0];
@@ -126,7 +126,7 @@ bool CalcState::FloatReciprocal() {
     EndEntry();
     const double x = GetFloat(X());
     if (x == 0.0) {
-        ShowError(0);
+        ShowError(CalcError::kImproperArithmetic);
         return false;
     }
     m_lastX = m_stack[0];

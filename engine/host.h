@@ -1,11 +1,20 @@
-// The one seam between the calculator engine and its surroundings.
+// The seam between the calculator engine and its surroundings.
 //
 // The engine (everything in engine/) never draws, never sleeps on a window and
 // never owns a thread of the window system. Whatever it needs from outside it
-// asks through ICalcHost. Three hosts implement it: the Qt main window, the
-// command-line tool and the headless test host. The display-side members are
-// normally forwarded to a CLcdModel (display/lcd_model.h), which owns the
-// display text, its lock and the timed behaviour of the LCD.
+// asks through two small interfaces:
+//
+// - ICalcDisplay, the display requests. The LCD model (display/lcd_model.h)
+//   implements it itself, so no host forwards display requests by hand; a
+//   state without a display gets the null display below.
+// - ICalcHost, the rest: held keys, the program runner's reports and the
+//   commands the LCD's timers post back. The calculator session
+//   (session/calc_session.h), which the desktop app and vexlo-cli both run
+//   on, implements it; so do the headless test hosts and the null host below.
+//
+// What the views show is not asked for through either: the engine notes it
+// in the state (CalcState::RefreshViews records it in m_viewChange, a flag
+// and never a call), and the session publishes it to whoever watches.
 #pragma once
 
 namespace vexlo {
@@ -39,32 +48,28 @@ enum LcdTimer : int {
     kTimerBackStepRepeat = 7 // back step auto-repeat in program mode
 };
 
-// Views that may be asked to refresh.
+// Views whose content an operation may have changed.
 enum ViewMask : unsigned {
     kViewStack = 1u,
     kViewRegisters = 2u,
     kViewProgram = 4u,
 };
 
-// Commands the LCD posts back to the owner thread when a held key is released
-// or auto-repeats (the values are the main window's command ids).
-enum OwnerCommand : int {
-    kCommandExecuteStep = 32778,   // run the program line shown by SST
-    kCommandStepForward = 32779,   // one more SST step in program mode
-    kCommandStepBack = 32780,      // one more back step in program mode
+// Work the LCD's timers hand back to the calculator's owner when a held key
+// is released or auto-repeats (the engine's own numbering).
+enum class OwnerCommand : int {
+    kExecuteStep = 1,   // run the program line shown by SST
+    kStepForward = 2,   // one more SST step in program mode
+    kStepBack = 3,      // one more back step in program mode
 };
 
-class ICalcHost {
+class ICalcDisplay {
 public:
-    virtual ~ICalcHost() = default;
-
-    // --- Display -----------------------------------------------------------
-    // Perform one display update (the LCD's Update). Called on the owner
-    // thread, the timer thread and the runner thread, always with the
-    // state's lock held; the implementation serializes the display text
-    // (CLcdModel holds one lock for it). While a run's running text shows,
-    // a request to show X is only noted and built when the text goes.
-    // Never blocks for long.
+    virtual ~ICalcDisplay() = default;
+    // Perform one display update. Called on every thread that works on the
+    // state (the session's, the timer thread, the runner), always with the
+    // state's lock held; the display serializes its text with a lock of its
+    // own taken after the state's. Never blocks for long.
     virtual void Update(DisplayUpdate kind) = 0;
     // Set the 8-digit integer window (0 = rightmost digits, 7 = leftmost).
     // Same threads and lock as Update.
@@ -76,35 +81,47 @@ public:
     // Arm one of the LCD timers (LcdTimer) to fire after periodMs. Re-arming a
     // pending id never makes it fire earlier. Any thread.
     virtual void Schedule(int timerId, int periodMs) = 0;
+};
 
-    // --- Keys --------------------------------------------------------------
+class ICalcHost {
+public:
+    virtual ~ICalcHost() = default;
+
     // Is the keypad key (key index 0..38) still held down? Called from the
-    // timer thread while a key-held display lasts. A host without a keypad
-    // answers false.
+    // timer thread, under the state's lock, while a key-held display lasts.
+    // A host without a keypad answers false. Never blocks.
     virtual bool IsKeyDown(int keyIndex) = 0;
 
-    // --- Views -------------------------------------------------------------
-    // Ask the open views (ViewMask bits) to refresh; selectRegister >= 0 asks
-    // the register view to select that register, selectLine >= 0 asks the
-    // program view to select that line. Owner, timer or runner thread; never
-    // blocks. While a run's running text shows, the engine gathers these and
-    // asks once, when the run stops or pauses.
-    virtual void RefreshViews(unsigned views, int selectRegister = -1, int selectLine = -1) = 0;
-
-    // --- Program runner ----------------------------------------------------
     // Called on the runner thread after each program line a run performed
     // (line: its number; row: the instruction row it holds), under the
-    // state's lock, before the pointer moves on. The runner performs the
-    // lines itself; this only tells the host (a trace, a test's checks).
-    // Returns false to end the run there, with the pointer on this line
-    // (the host is going away). Never blocks, never waits for another thread.
+    // state's lock, before the pointer moves on, but only while
+    // WantsRunLines() answered true when the run started. The runner
+    // performs the lines itself; this only tells the host (a trace, a
+    // test's checks). Returns false to end the run there, with the pointer
+    // on this line. Never blocks, never waits for another thread.
     virtual bool RunLineExecuted(int line, int row) = 0;
-    // Queue an owner command (OwnerCommand) to run later on the owner thread,
-    // under the state's lock. Called from the timer thread. Never blocks.
-    virtual void PostCommand(int command) = 0;
-    // A run started or ended: arm or disarm the key interrupt (while armed,
-    // any keypad or PC key only asks the run to stop). Any thread.
+    // Whether the host wants RunLineExecuted for every line. Asked once when
+    // a run starts, under the state's lock; a run on a host that answers
+    // false calls nothing per line.
+    virtual bool WantsRunLines() const { return true; }
+    // Queue an owner command to run later, in turn with the calculator's
+    // other work, under the state's lock. Called from the timer thread with
+    // the state's lock held. Never blocks.
+    virtual void PostCommand(OwnerCommand command) = 0;
+    // A run started or ended: while one runs, any keypad or PC key only asks
+    // it to stop. Called with the state's lock held, on the thread that
+    // started or ended the run. Never blocks.
     virtual void RunStateChanged(bool running) = 0;
+};
+
+// A display that shows nothing: a state without surroundings.
+class CNullDisplay final : public ICalcDisplay {
+public:
+    void Update(DisplayUpdate) override {}
+    void SetWindow(int) override {}
+    void ScrollWindow(int) override {}
+    void StartBlanking() override {}
+    void Schedule(int, int) override {}
 };
 
 // A host that ignores every request: a calculator state without any
@@ -112,15 +129,9 @@ public:
 // line.
 class CNullHost final : public ICalcHost {
 public:
-    void Update(DisplayUpdate) override {}
-    void SetWindow(int) override {}
-    void ScrollWindow(int) override {}
-    void StartBlanking() override {}
-    void Schedule(int, int) override {}
     bool IsKeyDown(int) override { return false; }
-    void RefreshViews(unsigned, int, int) override {}
     bool RunLineExecuted(int, int) override { return false; }
-    void PostCommand(int) override {}
+    void PostCommand(OwnerCommand) override {}
     void RunStateChanged(bool) override {}
 };
 

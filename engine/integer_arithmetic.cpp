@@ -205,7 +205,7 @@ bool CalcState::IntDivide() {
     // Zero divisor; in one's complement negative zero is zero too.
     const Int128 x = WordValue(X(), mask, m_complement);
     if (x == 0) {
-        ShowError(0);
+        ShowError(CalcError::kImproperArithmetic);
         return false;
     }
     const Int128 y = WordValue(Y(), mask, m_complement);
@@ -244,7 +244,7 @@ bool CalcState::IntRemainder() {
     const uint64_t mask = m_wordMask;
     const Int128 x = WordValue(X(), mask, m_complement);
     if (x == 0) {
-        ShowError(0);
+        ShowError(CalcError::kImproperArithmetic);
         return false;
     }
     const Int128 y = WordValue(Y(), mask, m_complement);
@@ -279,7 +279,7 @@ bool CalcState::IntSquareRoot() {
     EndEntry();
     const uint64_t word = X() & m_wordMask;
     if (m_complement != kUnsigned && static_cast<int64_t>(SignExtend(X())) < 0) {
-        ShowError(0);   // negative zero included
+        ShowError(CalcError::kImproperArithmetic);   // negative zero included
         return false;
     }
     const uint64_t root = IntegerSquareRoot(word);
@@ -325,7 +325,7 @@ bool CalcState::DoubleDivide() {
     const uint64_t mask = m_wordMask;
     const Int128 x = WordValue(X(), mask, m_complement);
     if (x == 0) {
-        ShowError(0);
+        ShowError(CalcError::kImproperArithmetic);
         return false;
     }
     const DoubleWord d = ReadDoubleWord(Y(), Z(), n, mask, m_complement);
@@ -342,7 +342,7 @@ bool CalcState::DoubleDivide() {
     else if (m_complement == kOnesComplement)
         largest = half;
     if (quotient > largest) {
-        ShowError(0);
+        ShowError(CalcError::kImproperArithmetic);
         return false;
     }
     const Int128 q = negative ? -Int128(quotient) : Int128(quotient);
@@ -358,7 +358,7 @@ bool CalcState::DoubleRemainder() {
     const uint64_t mask = m_wordMask;
     const Int128 x = WordValue(X(), mask, m_complement);
     if (x == 0) {
-        ShowError(0);
+        ShowError(CalcError::kImproperArithmetic);
         return false;
     }
     const DoubleWord d = ReadDoubleWord(Y(), Z(), m_wordSize, mask, m_complement);

@@ -51,7 +51,7 @@ bool CalcState::EnterKey(int k) {
                 return true;
             }
         }
-        if (result == 3) ShowError(4);
+        if (result == 3) ShowError(CalcError::kNoSuchLine);
         if (m_error) return true;
     }
     if (Sequence(k)) {
@@ -71,7 +71,7 @@ bool CalcState::EnterKey(int k) {
 }
 
 bool CalcState::RejectOperand(int k) {
-    if (k <= 15) ShowError(1);
+    if (k <= 15) ShowError(CalcError::kInvalidOperand);
     return false;
 }
 
@@ -136,7 +136,7 @@ bool CalcState::Sequence(int k) {
                     if (!m_programMode) Refresh();
                     return true;
                 }
-                ShowError(4);
+                ShowError(CalcError::kNoSuchLine);
                 return false;
             }
             m_lineEntryValue += n;
@@ -156,7 +156,7 @@ bool CalcState::Sequence(int k) {
                 if (m_programMode) RefreshProgramDisplay();
                 return true;
             }
-            ShowError(4);
+            ShowError(CalcError::kNoSuchLine);
             m_lineEntryValue = 0;
             return false;
         }
@@ -223,7 +223,7 @@ bool CalcState::Sequence(int k) {
         case kPendingWindow:
             if (k <= 7) {
                 EndEntry();
-                Host().SetWindow(k);
+                m_display->SetWindow(k);
                 Refresh();
                 m_pending = 0;
                 m_pendingDot = false;
@@ -295,7 +295,7 @@ void PressPrefix(CalcState& s, bool f) {
     // A key pressed over an error only removes it, in program mode too: the
     // prefix is not offered to the recorder under an error.
     if (s.m_programMode && s.m_error == 0) {
-        if (s.RecordKey(f ? 42 : 43) == 3) s.m_error = 5;
+        if (s.RecordKey(f ? 42 : 43) == 3) s.m_error = ErrorState(CalcError::kNoSuchLine);
         if (s.m_error) {
             s.Update(DisplayUpdate::ShowErrorText);
             return;
@@ -321,6 +321,20 @@ void PressPrefix(CalcState& s, bool f) {
 
 void CalcState::PressF() { PressPrefix(*this, true); }
 void CalcState::PressG() { PressPrefix(*this, false); }
+
+bool CalcState::BeginOnCombination(bool onHeld) {
+    if (!(m_on && onHeld) && !m_onComboLatch) return false;
+    m_onComboLatch = true;
+    return true;
+}
+
+bool CalcState::EndOnCombination(int keyIndex) {
+    if (!m_onComboLatch) return false;
+    m_onComboLatch = false;
+    if (keyIndex == kKeyDot) ExchangeSeparators();
+    else if (keyIndex == kKeySubtract) MemoryLost();
+    return true;
+}
 
 void CalcState::PressOn() {
     if (m_alwaysOn && m_on) return;

@@ -203,7 +203,7 @@ void CalcState::ProgramStepKey() {
     m_heldKey = kKeySst;
     StepForward();
     Refresh();
-    Host().Schedule(kTimerStepRepeat, 1000);
+    ScheduleTimer(kTimerStepRepeat, 1000);
 }
 
 // Back step in program mode, with the same auto-repeat backwards.
@@ -211,7 +211,7 @@ void CalcState::ProgramBackStepKey() {
     StepBack();
     m_heldKey = kKeySst;
     Refresh();
-    Host().Schedule(kTimerBackStepRepeat, 1000);
+    ScheduleTimer(kTimerBackStepRepeat, 1000);
 }
 
 // ------------------------------------------------------------------- labels

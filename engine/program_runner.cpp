@@ -5,8 +5,9 @@
 // lock: from the line's decoded form where the keys' way through the
 // sequencer is known in advance, by its keys otherwise (run_lines.cpp).
 // Either way the same engine operations run, so a line does exactly what
-// its keys do. The window thread is not involved: it only sees the running
-// text, and the display and the views once the run stops or pauses.
+// its keys do. The calculator's owner is not involved: the display shows
+// the running text, and what the lines change for the views is only noted
+// in the state (RefreshViews), which the owner reads at its own pace.
 //
 // Locking: the runner holds m_lock for a slice of lines, up to the pause
 // that fast execution makes after every 51st line (or up to each line's
@@ -147,38 +148,24 @@ void CalcState::Shutdown() {
 
 // ------------------------------------------------------------------- runner
 
-void CalcState::DeferViews(unsigned views, int reg, int line) {
-    CProgEntry& p = m_program;
-    p.m_deferredViews |= views;
-    if (reg >= 0) p.m_deferredRegister = reg;
-    if (line >= 0) p.m_deferredLine = line;
-}
-
 void CalcState::ShowRunning(bool on) {
-    CProgEntry& p = m_program;
     if (on) {
         Update(DisplayUpdate::StartRunning);
-        p.m_viewsDeferred = true;
         return;
     }
-    // The text and the annunciators come back, and the views catch up
-    // with everything the lines did meanwhile, in one request.
+    // The text and the annunciators come back; the stack the lines left
+    // shows in the stack view.
     Update(DisplayUpdate::StopRunning);
-    p.m_viewsDeferred = false;
-    const unsigned views = p.m_deferredViews | kViewStack;
-    const int reg = p.m_deferredRegister;
-    const int line = p.m_deferredLine;
-    p.m_deferredViews = 0;
-    p.m_deferredRegister = -1;
-    p.m_deferredLine = -1;
-    m_host->RefreshViews(views, reg, line);
+    RefreshViews(kViewStack);
 }
 
 void CalcState::RunnerLoop() {
     CProgEntry& p = m_program;
     StateLock lock(m_lock);
     ShowRunning(true);
-    if (!m_fastExecution) SleepUnlocked(lock, kStartDelayMs);
+    // A host that wants no word per line is not asked per line.
+    const bool reportLines = Host().WantsRunLines();
+    if (!m_runSpeed.fast) SleepUnlocked(lock, kStartDelayMs);
 
     int burst = 0;
     bool lockWasFree = true;   // another thread may have changed the program
@@ -190,7 +177,7 @@ void CalcState::RunnerLoop() {
         const int line = p.m_line;
         const int row = line >= 0 && line < kProgramLines ? p.m_code[static_cast<size_t>(line)] : 0;
         PerformRunLine();
-        const bool goOn = Host().RunLineExecuted(line, row);
+        const bool goOn = !reportLines || Host().RunLineExecuted(line, row);
         // An error, or an RTN with nothing to return to, stops the run with
         // the pointer on this line.
         if (!goOn || m_error != 0 || !p.m_running) break;
@@ -226,13 +213,13 @@ void CalcState::RunnerLoop() {
         }
         if (p.m_stopRequest) break;
 
-        if (!m_fastExecution) {
+        if (!m_runSpeed.fast) {
             SleepUnlocked(lock, kLineDelayMs);
             lockWasFree = true;
         } else if (++burst >= kFastBurstLines) {
             // The end of a slice: the lock is let go.
             burst = 0;
-            if (!m_noThrottle) {
+            if (m_runSpeed.throttle) {
                 SleepUnlocked(lock, kFastBurstSleepMs);
             } else {
                 lock.unlock();
@@ -276,7 +263,7 @@ bool CalcState::CallLabel(int labelKeyIndex) {
             p.m_returnDepth = kMaxReturnDepth;
             m_pending = 0;
             m_pendingDot = false;
-            ShowError(5);
+            ShowError(CalcError::kSubroutineDepth);
             return false;
         }
         // The GSB's own line: RTN comes back here and the run goes on after it.
@@ -289,14 +276,14 @@ bool CalcState::CallLabel(int labelKeyIndex) {
         --p.m_returnDepth;
         m_pending = 0;
         m_pendingDot = false;
-        ShowError(4);
+        ShowError(CalcError::kNoSuchLine);
         return false;
     }
     // GSB from the keyboard runs the program from the label; no return line.
     if (!FindLabel(labelKeyIndex)) {
         m_pending = 0;
         m_pendingDot = false;
-        ShowError(4);
+        ShowError(CalcError::kNoSuchLine);
         return false;
     }
     // The GSB is complete: the run must not meet it still pending.
@@ -334,7 +321,7 @@ bool CalcState::Return() {
 // -------------------------------------------------------- single steps (run mode)
 
 // SST outside program mode: show the line while the key is held; the LCD's
-// timer posts kCommandExecuteStep once it is released.
+// timer posts OwnerCommand::kExecuteStep once it is released.
 void CalcState::SingleStep() {
     CProgEntry& p = m_program;
     m_showLine = true;
@@ -346,7 +333,7 @@ void CalcState::SingleStep() {
     ResetWindow();
     Update(DisplayUpdate::SaveAndShowProgramLine);
     m_heldKey = kKeySst;
-    Host().Schedule(kTimerStepHeld, kHeldPollMs);
+    ScheduleTimer(kTimerStepHeld, kHeldPollMs);
     m_showLine = false;
 }
 
@@ -382,23 +369,21 @@ void CalcState::BackStepRun() {
     ResetWindow();
     Update(DisplayUpdate::SaveAndShowProgramLine);
     m_heldKey = kKeySst;
-    Host().Schedule(kTimerBackStepHeld, kHeldPollMs);
+    ScheduleTimer(kTimerBackStepHeld, kHeldPollMs);
 }
 
-void CalcState::OwnerCommand(int command) {
+void CalcState::RunOwnerCommand(OwnerCommand command) {
     std::lock_guard lock(m_lock);
     switch (command) {
-        case kCommandExecuteStep:
+        case OwnerCommand::kExecuteStep:
             // Never a step in the middle of a run.
             if (!m_program.m_running && !m_program.m_eventExists) ExecuteStep();
             break;
-        case kCommandStepForward:
+        case OwnerCommand::kStepForward:
             if (m_programMode) StepForward();
             break;
-        case kCommandStepBack:
+        case OwnerCommand::kStepBack:
             if (m_programMode) StepBack();
-            break;
-        default:
             break;
     }
 }

@@ -158,12 +158,12 @@ bool CalcState::IndirectRegister(int& k) {
     uint64_t number = 0;
     if (IsFloatMode()) {
         if (!IsValidFloat(m_index.m_value)) {
-            ShowError(6);
+            ShowError(CalcError::kInvalidFloat);
             return false;
         }
         const double magnitude = std::trunc(std::fabs(GetFloat(m_index.m_value)));
         if (magnitude >= static_cast<double>(m_registerCount)) {
-            ShowError(3);
+            ShowError(CalcError::kNoSuchRegister);
             return false;
         }
         number = static_cast<uint64_t>(magnitude);
@@ -174,7 +174,7 @@ bool CalcState::IndirectRegister(int& k) {
         number = static_cast<int64_t>(v) < 0 ? 0 - v : v;
     }
     if (number >= static_cast<uint64_t>(m_registerCount)) {
-        ShowError(3);
+        ShowError(CalcError::kNoSuchRegister);
         return false;
     }
     k = static_cast<int>(number);
@@ -183,7 +183,7 @@ bool CalcState::IndirectRegister(int& k) {
 
 bool CalcState::StoreRegister(int k) {
     if (k < 0 || k >= m_registerCount) {
-        ShowError(3);
+        ShowError(CalcError::kNoSuchRegister);
         return false;
     }
     if (IsFloatMode()) {
@@ -200,14 +200,14 @@ bool CalcState::StoreRegister(int k) {
 
 bool CalcState::RecallRegister(int k) {
     if (k < 0 || k >= m_registerCount) {
-        ShowError(3);
+        ShowError(CalcError::kNoSuchRegister);
         return false;
     }
     if (IsFloatMode()) {
         EndEntry();
         const uint64_t w = m_registers[k].m_value;
         if (!IsValidFloat(w)) {
-            ShowError(6);
+            ShowError(CalcError::kInvalidFloat);
             return false;
         }
         if (m_stackLift) LiftStack();
@@ -235,7 +235,7 @@ bool CalcState::RecallIndex() {
     EndEntry();
     if (IsFloatMode()) {
         if (!IsValidFloat(m_index.m_value)) {
-            ShowError(6);
+            ShowError(CalcError::kInvalidFloat);
             return false;
         }
         if (m_stackLift) LiftStack();
@@ -256,7 +256,7 @@ bool CalcState::RecallIndexKey() {
     if (IsFloatMode()) {
         const double g = GetFloat(m_index.m_value);
         if (!FloatIndexUsable(*this) || !IsValidFloat(m_index.m_value)) {
-            ShowError(6);
+            ShowError(CalcError::kInvalidFloat);
             return false;
         }
         LiftStack();
@@ -274,7 +274,7 @@ bool CalcState::RecallIndirectKey() {
     m_stackLift = true;
     const bool floatMode = IsFloatMode();
     if (floatMode && !FloatIndexUsable(*this)) {
-        ShowError(6);
+        ShowError(CalcError::kInvalidFloat);
         return false;
     }
     int k = 0;
@@ -282,7 +282,7 @@ bool CalcState::RecallIndirectKey() {
     const uint64_t w = m_registers[k].m_value;
     if (floatMode) {
         if (!IsValidFloat(w)) {
-            ShowError(6);
+            ShowError(CalcError::kInvalidFloat);
             return false;
         }
         LiftStack();
@@ -298,7 +298,7 @@ bool CalcState::ExchangeIndex() {
     EndEntry();
     if (IsFloatMode()) {
         if (!FloatIndexUsable(*this)) {
-            ShowError(6);
+            ShowError(CalcError::kInvalidFloat);
             return false;
         }
         const double g = GetFloat(m_index.m_value);
@@ -318,7 +318,7 @@ bool CalcState::ExchangeIndirect() {
     m_stackLift = true;
     const bool floatMode = IsFloatMode();
     if (floatMode && !FloatIndexUsable(*this)) {
-        ShowError(6);
+        ShowError(CalcError::kInvalidFloat);
         return false;
     }
     int k = 0;
@@ -326,7 +326,7 @@ bool CalcState::ExchangeIndirect() {
     CRegister& cell = m_registers[k];
     if (floatMode) {
         if (!IsValidFloat(cell.m_value)) {
-            ShowError(6);
+            ShowError(CalcError::kInvalidFloat);
             return false;
         }
         const uint64_t old = X();
@@ -346,7 +346,7 @@ bool CalcState::IndexStep(bool increment) {
     bool zero = false;
     if (IsFloatMode()) {
         if (!IsValidFloat(m_index.m_value)) {
-            ShowError(6);
+            ShowError(CalcError::kInvalidFloat);
             return false;
         }
         SetIndexFloat(GetFloat(m_index.m_value) + (increment ? 1.0 : -1.0));

@@ -94,7 +94,7 @@ bool CalcState::WordSizeInstruction() {
     if (a < 0) a = -a;
     if (a == 0) a = 64;
     if (a > 64) {
-        ShowError(2);
+        ShowError(CalcError::kBeyondWordSize);
         return false;
     }
     if (!PackRegisters(m_wordSize)) return false;

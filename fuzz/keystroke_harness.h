@@ -88,11 +88,11 @@ public:
     // setup: bit 0 the shared memory model, bit 1 the "Always On" option.
     explicit CKeystrokeHarness(uint8_t setup) : state(nullptr), lcd(state, &timers, *this) {
         state.SetHost(this);
+        state.SetDisplay(&lcd);
         std::lock_guard lk(state.m_lock);
         state.m_memoryModel = (setup & 1) ? kMemoryShared : kMemorySeparate;
         state.m_alwaysOn = (setup & 2) != 0;
-        state.m_fastExecution = true;
-        state.m_noThrottle = true;
+        state.m_runSpeed = RunSpeed{true, false};
         state.RecomputeMemory();
         state.PressOn();
         m_lineZero = state.m_program.m_code[0];
@@ -101,6 +101,7 @@ public:
     ~CKeystrokeHarness() override {
         state.Shutdown();
         state.SetHost(nullptr);
+        state.SetDisplay(nullptr);
     }
     CKeystrokeHarness(const CKeystrokeHarness&) = delete;
     CKeystrokeHarness& operator=(const CKeystrokeHarness&) = delete;
@@ -175,13 +176,7 @@ public:
     CLcdModel lcd;
 
     // ICalcHost
-    void Update(DisplayUpdate kind) override { lcd.Update(kind); }
-    void SetWindow(int n) override { lcd.SetWindow(n); }
-    void ScrollWindow(int delta) override { lcd.ScrollWindow(delta); }
-    void StartBlanking() override { lcd.StartBlanking(); }
-    void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
     bool IsKeyDown(int) override { return false; }   // every key is released at once
-    void RefreshViews(unsigned, int, int) override {}
     // After each line a run performed, on the runner thread under the
     // state's lock.
     bool RunLineExecuted(int, int) override {
@@ -191,7 +186,7 @@ public:
         CheckAll();
         return ++m_runLines < runLineCap;
     }
-    void PostCommand(int command) override {
+    void PostCommand(OwnerCommand command) override {
         std::lock_guard lk(m_commandsLock);
         m_commands.push_back(command);
     }
@@ -225,7 +220,7 @@ private:
 
     void RunPostedCommands() {
         for (;;) {
-            int command;
+            OwnerCommand command;
             {
                 std::lock_guard lk(m_commandsLock);
                 if (m_commands.empty()) return;
@@ -233,7 +228,7 @@ private:
                 m_commands.pop_front();
             }
             std::lock_guard lk(state.m_lock);
-            state.OwnerCommand(command);
+            state.RunOwnerCommand(command);
         }
     }
 
@@ -253,7 +248,7 @@ private:
     uint8_t m_lineZero = 0;
     int m_runLines = 0;   // under the state's lock
     std::mutex m_commandsLock;
-    std::deque<int> m_commands;
+    std::deque<OwnerCommand> m_commands;
 };
 
 }  // namespace vexlo::fuzz

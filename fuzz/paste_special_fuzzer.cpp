@@ -136,7 +136,7 @@ void CheckStore(const PasteReadings& r, int wordSize, int mode, int complement, 
         return v & mask;
     };
     const uint64_t value = r.values[static_cast<size_t>(choice)];
-    StorePasted(s, value);
+    s.StorePasted(value);
     FUZZ_RULE(s.X() == held(value), "the store changed the reading beyond the word's held form");
     FUZZ_RULE(s.Y() == held(lift ? 0x1234u : 0x5678u), "stack lift");
     FUZZ_RULE(s.m_stackLift && s.m_entryDone, "after the store");

@@ -66,8 +66,8 @@ struct Loaded {
 };
 
 Loaded Take(const CalcState& s, const WindowSettings& w) {
-    return Loaded{s.m_keepOnTop, s.m_hideMenu, s.m_alwaysOn, s.m_restoreWindows, s.m_glueViews, s.m_noCaption,
-                  s.m_fastExecution, s.m_customFloatDisplay, s.m_memoryModel, PersistentNumberMode(s),
+    return Loaded{w.keepOnTop, w.hideMenu, s.m_alwaysOn, w.restoreWindows, w.glueViews, w.noCaption,
+                  w.fastExecution, s.m_customFloatDisplay, s.m_memoryModel, PersistentNumberMode(s),
                   s.m_complement, s.m_wordSize, s.m_floatDigits, s.m_flags, s.m_standardSeparators, s.m_stackLift,
                   s.m_mode == kModeFloat && s.m_floatSci, BuildMemoryImage(s), w.keyClick, w.programsFolder,
                   w.statesFolder, w.windowEnd, w.placement.has_value(), w.placement.value_or(WindowRect{}),

@@ -22,7 +22,7 @@ constexpr int kLastWindowEnd = 64;
 void SetDisplayWindowEnd(CalcState& s, int windowEnd) {
     std::lock_guard lock(s.m_lock);
     s.ResetWindow();
-    s.Host().ScrollWindow(std::clamp(windowEnd, kFirstWindowEnd, kLastWindowEnd) - kFirstWindowEnd);
+    s.ScrollWindow(std::clamp(windowEnd, kFirstWindowEnd, kLastWindowEnd) - kFirstWindowEnd);
 }
 
 void StartCalculator(CalcState& s, CSettingsStore* store, WindowSettings& window) {

@@ -1,12 +1,13 @@
-// The jobs the desktop window and vexlo-cli do alike on a calculator: the
+// The work the desktop app and vexlo-cli do alike on a calculator: the
 // start-up from the settings store and the close back into it, importing a
-// state file, loading and saving a program. Both hosts call these, so the
-// two can never drift apart.
+// state file, loading and saving a program. Both call these, so the two can
+// never drift apart.
 //
-// Threads: the owner thread of the state (the window's GUI thread, the
-// tool's main thread), without holding the state's lock: each function
-// takes it itself. None of them waits for anything but the disk, except
-// CloseCalculator, which waits up to 3 s for a running program to stop.
+// Threads: whoever holds the calculator session's turn (a job), or the
+// owner once the session has closed, without holding the state's lock: each
+// function takes it itself. None of them waits for anything but the disk,
+// except CloseCalculator, which waits up to 3 s for a running program to
+// stop.
 #pragma once
 
 #include <filesystem>

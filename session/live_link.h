@@ -11,10 +11,10 @@
 //   app (app/main.cpp), on its main thread. It blocks: connecting, sending
 //   and waiting for the reply, each with a time-out where one makes sense
 //   (a reply may take as long as the keys' program runs take).
-// - The server is the app (ui/live_link_server.cpp) on its GUI thread. It
-//   never blocks there: it reads the request as it arrives, presses the
-//   keys one by one between the window's own events, exactly as typed keys
-//   are pressed, and writes the reply when the last key has been handled.
+// - The server is the app (session/live_link_server.h), on a thread of its
+//   own that never blocks on one peer. Each request is one job of the
+//   calculator session: its keys run together, in turn with the user's,
+//   and the reply goes out when the last key has been handled.
 // - Both check the peer: a connection from another user is refused (the
 //   socket is 0600 in a 0700 folder as well).
 //

@@ -14,6 +14,8 @@
 #include <random>
 #include <system_error>
 
+#include "storage/user_messages.h"
+
 namespace vexlo {
 
 namespace fs = std::filesystem;
@@ -67,7 +69,7 @@ FileReadResult OpenRegular(const fs::path& path, CFileDescriptor& fd) {
     struct stat st{};
     if (::fstat(fd.Get(), &st) != 0) return ReadFailure(FileReadResult::kError, FileErrorText(path, errno));
     if (!S_ISREG(st.st_mode))
-        return ReadFailure(FileReadResult::kNotRegular, path.string() + " is not a file.");
+        return ReadFailure(FileReadResult::kNotRegular, UserMessageText(UserMessage::kNotAFile, {path.string()}));
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
     return {};
@@ -226,19 +228,19 @@ std::string FileErrorText(const fs::path& path, int errorNumber) {
     switch (errorNumber) {
     case ENOENT:
     case ENOTDIR:
-        return p + " was not found.";
+        return UserMessageText(UserMessage::kNotFound, {p});
     case EACCES:
     case EPERM:
     case EROFS:
-        return "Access to " + p + " was denied.";
+        return UserMessageText(UserMessage::kAccessDenied, {p});
     case EBUSY:
     case ETXTBSY:
-        return "A sharing violation occurred while accessing " + p + ".";
+        return UserMessageText(UserMessage::kSharingViolation, {p});
     case ENOSPC:
     case EDQUOT:
-        return "The disk is full while accessing " + p + ".";
+        return UserMessageText(UserMessage::kDiskFull, {p});
     default:
-        return "An error occurred while accessing " + p + ": " + SystemText(errorNumber) + ".";
+        return UserMessageText(UserMessage::kAccessError, {p, SystemText(errorNumber)});
     }
 }
 
@@ -250,7 +252,7 @@ FileReadResult ReadFileLimited(const fs::path& path, std::size_t maxBytes) {
     // One byte more than allowed tells a file that is too large.
     if (!ReadUpTo(fd.Get(), maxBytes + 1, r.data, e)) return ReadFailure(FileReadResult::kError, FileErrorText(path, e));
     if (r.data.size() > maxBytes) {
-        return ReadFailure(FileReadResult::kTooLarge, path.string() + " is too large.");
+        return ReadFailure(FileReadResult::kTooLarge, UserMessageText(UserMessage::kTooLarge, {path.string()}));
     }
     return r;
 }
@@ -305,7 +307,7 @@ StorageResult CreatePrivateFolder(const fs::path& folder) {
 }
 
 StorageResult WriteFileAtomically(const fs::path& requested, std::string_view data, const WriteOptions& options) {
-    if (requested.empty()) return StorageResult::Failure("No file name was given.", "empty path");
+    if (requested.empty()) return StorageResult::Failure(UserMessageText(UserMessage::kNoFileName, {}), "empty path");
     auto failure = [&](int e, const std::string& step) {
         return StorageResult::Failure(FileErrorText(requested, e), step + ": " + SystemText(e), SystemText(e));
     };
@@ -325,7 +327,8 @@ StorageResult WriteFileAtomically(const fs::path& requested, std::string_view da
     if (exists) {
         if (S_ISDIR(existing.st_mode)) return failure(EISDIR, "is a folder");
         if (!S_ISREG(existing.st_mode))
-            return StorageResult::Failure(requested.string() + " is not a file.", "not a regular file");
+            return StorageResult::Failure(UserMessageText(UserMessage::kNotAFile, {requested.string()}),
+                                          "not a regular file");
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return failure(errno, "write-protected");
         mode = existing.st_mode & 07777;
     }

@@ -23,14 +23,15 @@
 #include <vector>
 
 #include "storage/atomic_file.h"
+#include "storage/user_messages.h"
 
 namespace vexlo {
 
 class CalcState;
 
-inline constexpr const char* kNotProgramFile = "Not an Vexlo program file: %s";
-inline constexpr const char* kInvalidProgramCode = "Invalid Program Code encountered. Line: %d";
-inline constexpr const char* kIncompleteCommand = "Incomplete command - missing operator. Line: %d";
+inline constexpr const char* kNotProgramFile = UserMessagePattern(UserMessage::kNotProgramFile);
+inline constexpr const char* kInvalidProgramCode = UserMessagePattern(UserMessage::kInvalidProgramCode);
+inline constexpr const char* kIncompleteCommand = UserMessagePattern(UserMessage::kIncompleteCommand);
 
 inline constexpr char kProgramMagic[5] = {'V', 'e', 'x', 'l', 'o'};
 constexpr uint8_t kProgramFormat = 1;

@@ -168,13 +168,13 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window) {
 
     key.Enter(kOptionsKey);
     auto flag = [&](const char* name, uint32_t def) { return key.ReadNumber(name, def) != 0; };
-    s.m_keepOnTop = flag("Keep OnTop", 0);
-    s.m_hideMenu = flag("Hide Menu", 0);
+    window.keepOnTop = flag("Keep OnTop", 0);
+    window.hideMenu = flag("Hide Menu", 0);
     s.m_alwaysOn = flag("Always On", 0);
-    s.m_restoreWindows = flag("Restore Windows", 1);
-    s.m_glueViews = flag("Glue Views", 1);
-    s.m_noCaption = flag("No Caption", 0);
-    s.m_fastExecution = flag("Fast Execution", 0);
+    window.restoreWindows = flag("Restore Windows", 1);
+    window.glueViews = flag("Glue Views", 1);
+    window.noCaption = flag("No Caption", 0);
+    window.fastExecution = flag("Fast Execution", 0);
     s.m_customFloatDisplay = flag("Display Custom Float", 1);
     const uint32_t model = key.ReadNumber("Memory Model", kMemorySeparate);
     s.m_memoryModel = (model == kMemoryShared || model == kMemorySeparate) ? static_cast<int>(model) : kMemorySeparate;
@@ -242,21 +242,60 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window) {
     window.switchedOnBefore = key.ReadNumber("Switched On", 0) != 0;
 }
 
+namespace {
+
+// The calculator's modes, the display window's position and its memory
+// image: the "State" key.
+void WriteState(const CalcState& s, CSettingsKey& key, int windowEnd) {
+    key.Enter(kStateKey);
+    const int mode = PersistentNumberMode(s);
+    key.WriteNumber("Number Mode", static_cast<uint32_t>(mode));
+    key.WriteNumber("Complement", static_cast<uint32_t>(s.m_complement));
+    key.WriteNumber("WordSize", static_cast<uint32_t>(s.m_wordSize));
+    key.WriteNumber("Flags", s.m_flags);
+    key.WriteNumber("Float Digits", static_cast<uint32_t>(s.m_floatDigits));
+    key.WriteNumber("System Separator", s.m_standardSeparators);
+    key.WriteNumber("CharIDX", static_cast<uint32_t>(windowEnd));
+    key.WriteNumber("Stack Enabled", s.m_stackLift);
+    key.WriteNumber("Float Mode", mode == kModeFloat ? (s.m_floatSci ? 99u : static_cast<uint32_t>(s.m_floatDigits)) : 0u);
+    const MemoryImage image = BuildMemoryImage(s);
+    key.WriteBytes("Internal Memory", image.data(), image.size());
+    key.Leave();
+}
+
+}  // namespace
+
+bool SaveCalculator(const CalcState& s, CSettingsStore& store, int windowEnd) {
+    std::lock_guard lock(s.m_lock);
+    {
+        CSettingsKey key(store);
+        key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
+        key.Enter(kOptionsKey);
+        key.WriteNumber("Always On", s.m_alwaysOn);
+        key.WriteNumber("Display Custom Float", s.m_customFloatDisplay);
+        key.WriteNumber("Memory Model", static_cast<uint32_t>(s.m_memoryModel));
+        key.Leave();
+        WriteState(s, key, windowEnd);
+    }
+    return store.Flush();
+}
+
 bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSettings& window) {
     std::lock_guard lock(s.m_lock);
     {
         CSettingsKey key(store);
         key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
 
+        // The options in the order the calculator has always written them.
         key.Enter(kOptionsKey);
-        key.WriteNumber("Keep OnTop", s.m_keepOnTop);
-        key.WriteNumber("Hide Menu", s.m_hideMenu);
+        key.WriteNumber("Keep OnTop", window.keepOnTop);
+        key.WriteNumber("Hide Menu", window.hideMenu);
         key.WriteNumber("Always On", s.m_alwaysOn);
-        key.WriteNumber("Restore Windows", s.m_restoreWindows);
-        key.WriteNumber("Glue Views", s.m_glueViews);
+        key.WriteNumber("Restore Windows", window.restoreWindows);
+        key.WriteNumber("Glue Views", window.glueViews);
         key.WriteNumber("Display Custom Float", s.m_customFloatDisplay);
-        key.WriteNumber("No Caption", s.m_noCaption);
-        key.WriteNumber("Fast Execution", s.m_fastExecution);
+        key.WriteNumber("No Caption", window.noCaption);
+        key.WriteNumber("Fast Execution", window.fastExecution);
         key.WriteNumber("Memory Model", static_cast<uint32_t>(s.m_memoryModel));
         key.WriteNumber("KeyClick", window.keyClick);
         key.WriteString("Programs Folder", window.programsFolder);
@@ -277,19 +316,7 @@ bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSetting
         key.WriteNumber("Switched On", window.switchedOnBefore);
         key.Leave();
 
-        key.Enter(kStateKey);
-        const int mode = PersistentNumberMode(s);
-        key.WriteNumber("Number Mode", static_cast<uint32_t>(mode));
-        key.WriteNumber("Complement", static_cast<uint32_t>(s.m_complement));
-        key.WriteNumber("WordSize", static_cast<uint32_t>(s.m_wordSize));
-        key.WriteNumber("Flags", s.m_flags);
-        key.WriteNumber("Float Digits", static_cast<uint32_t>(s.m_floatDigits));
-        key.WriteNumber("System Separator", s.m_standardSeparators);
-        key.WriteNumber("CharIDX", static_cast<uint32_t>(window.windowEnd));
-        key.WriteNumber("Stack Enabled", s.m_stackLift);
-        key.WriteNumber("Float Mode", mode == kModeFloat ? (s.m_floatSci ? 99u : static_cast<uint32_t>(s.m_floatDigits)) : 0u);
-        const MemoryImage image = BuildMemoryImage(s);
-        key.WriteBytes("Internal Memory", image.data(), image.size());
+        WriteState(s, key, window.windowEnd);
     }
     return store.Flush();
 }

@@ -2,10 +2,11 @@
 // image, read from the settings store once at start and written back once
 // at close.
 //
-// What belongs to the window rather than to the calculator (click sound,
-// file-dialog folders, display window position, window rectangle, open
-// views) travels in WindowSettings: LoadSettings fills it and the window
-// applies it; the window fills it before SaveSettings.
+// What belongs to the calculator's surroundings rather than to the
+// calculator (the window's options, the click sound, file-dialog folders,
+// display window position, window rectangle, open views, the speed of
+// runs) travels in WindowSettings: LoadSettings fills it and the app or the
+// tool applies it; they fill it before SaveSettings.
 //
 // Stored modes out of range are replaced by their defaults (HEX, two's
 // complement, word size 16, float digits 0, separate memory); the flag word
@@ -47,6 +48,12 @@ constexpr bool IsZoomStep(int64_t percent) {
 }
 
 struct WindowSettings {
+    bool keepOnTop = false;            // "Keep OnTop"
+    bool hideMenu = false;             // "Hide Menu"
+    bool noCaption = false;            // "No Caption": no title bar (and no menu)
+    bool glueViews = true;             // "Glue Views": the views move with the main window
+    bool restoreWindows = true;        // "Restore Windows": reopen the views at start
+    bool fastExecution = false;        // "Fast Execution": programs run without the 100 ms a line
     bool keyClick = true;              // "KeyClick": open the click device when set
     std::string programsFolder;        // defaults: DefaultProgramsFolder()
     std::string statesFolder;          // defaults: DefaultStatesFolder()
@@ -70,6 +77,11 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window);
 // Writes them back and flushes the store. The calculator ignores a failed
 // write; the result (true when the file was written) is for logs and tools.
 bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSettings& window);
+// Writes back only what is the calculator's own (its options, modes, the
+// display window's position and the memory image) and flushes: the values
+// of the surroundings stay in the file as they were. For a save while the
+// app runs, on whichever thread holds the calculator's turn.
+bool SaveCalculator(const CalcState& s, CSettingsStore& store, int windowEnd);
 
 // The "Internal Memory" image: the stack, LastX, I, the storage registers
 // and the program, in layout 1002 (6824 bytes); layout 1001 (6816 bytes,

@@ -11,6 +11,7 @@
 
 #include "storage/atomic_file.h"
 #include "storage/ini_file.h"
+#include "storage/user_messages.h"
 
 namespace vexlo {
 
@@ -312,9 +313,9 @@ bool CSettingsStore::LoadFile(Tree& tree) {
             tree = std::move(*parsed);
             return true;
         }
-        why = "the settings file could not be read (" + parseError + ")";
+        why = UserMessageText(UserMessage::kSettingsUnreadable, {parseError});
     } else if (read.status == FileReadResult::kTooLarge) {
-        why = "the settings file is too large";
+        why = UserMessageText(UserMessage::kSettingsTooLarge, {});
     } else {
         // Unreadable for another reason (permissions, not a file): keep it
         // and never overwrite it.
@@ -332,10 +333,10 @@ bool CSettingsStore::LoadFile(Tree& tree) {
         fs::rename(m_path, aside, ec);
         if (ec) break;
         m_setAside = aside;
-        m_problem = why + "; it was kept as " + aside.string();
+        m_problem = UserMessageText(UserMessage::kSettingsKeptAs, {why, aside.string()});
         return true;
     }
-    m_problem = why + "; it could not be moved aside and is left unchanged";
+    m_problem = UserMessageText(UserMessage::kSettingsLeftAlone, {why});
     m_writeProblem = StorageResult::Failure(m_problem, "not replaced");
     return false;
 }
@@ -409,7 +410,7 @@ bool CSettingsStore::Flush() {
     const std::string text = SerializeTree(disk);
     if (text.size() > kMaxFileSize) {
         m_writeProblem = StorageResult::Failure(
-            "The settings were not saved to " + m_path.string() + ": they would be larger than the 4 MiB that can be read back.",
+            UserMessageText(UserMessage::kSettingsNotSaved, {m_path.string()}),
             "too large");
         return false;
     }

@@ -18,13 +18,14 @@
 
 #include "storage/atomic_file.h"
 #include "storage/ini_file.h"
+#include "storage/user_messages.h"
 
 namespace vexlo {
 
 class CalcState;
 
-inline constexpr const char* kImportStateFailed = "Import Vexlo State File Failed: %s";
-inline constexpr const char* kExportStateFailed = "Export Vexlo State File Failed: %s";
+inline constexpr const char* kImportStateFailed = UserMessagePattern(UserMessage::kImportStateFailed);
+inline constexpr const char* kExportStateFailed = UserMessagePattern(UserMessage::kExportStateFailed);
 
 inline constexpr const char* kStateSection = "Vexlo Internal State";
 inline constexpr const char* kProgramSection = "Vexlo Program";

@@ -10,11 +10,11 @@
 namespace vexlo {
 
 QString CAboutDlg::VersionText() {
-    return QStringLiteral("Vexlo Version %1").arg(QStringLiteral(VEXLO_VERSION));
+    return tr("Vexlo Version %1").arg(QStringLiteral(VEXLO_VERSION));
 }
 
 CAboutDlg::CAboutDlg(const QUrl& webSite, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About Vexlo"));
+    setWindowTitle(tr("About Vexlo"));
     setObjectName(QStringLiteral("aboutVexlo"));
 
     auto* icon = new QLabel(this);
@@ -28,9 +28,9 @@ CAboutDlg::CAboutDlg(const QUrl& webSite, QWidget* parent) : QDialog(parent) {
     version->setFont(bold);
 
     auto* blurb = new QLabel(
-        QStringLiteral("A programmable RPN calculator for programmers:\n"
-                       "integers of 1 to 64 bits in four bases, floating point,\n"
-                       "keystroke programs and continuous memory."),
+        tr("A programmable RPN calculator for programmers:\n"
+           "integers of 1 to 64 bits in four bases, floating point,\n"
+           "keystroke programs and continuous memory."),
         this);
 
     // The web site as a link: blue, underlined, opened by the desktop's

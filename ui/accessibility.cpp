@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 
 #include "ui/bmp_btn.h"
 #include "ui/key_names.h"
@@ -13,7 +14,19 @@ namespace vexlo {
 
 namespace {
 
-QString FromView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+// Words of the key table in the user's language; legends come back as
+// they are.
+QString Spoken(std::string_view words) {
+    return words.empty() ? QString() : QCoreApplication::translate("KeySpeech", std::string(words).c_str());
+}
+
+QString SpokenDescription(int keyIndex) {
+    if (keyIndex < 0 || keyIndex >= kKeyCount) return {};
+    const KeySpeech& k = kKeySpeech[static_cast<std::size_t>(keyIndex)];
+    if (k.fWords.empty()) return Spoken(k.role);
+    //: a key's f and g functions as a screen reader says them
+    return QCoreApplication::translate("KeySpeech", "f: %1, g: %2").arg(Spoken(k.fWords), Spoken(k.gWords));
+}
 
 // A key: a push button. Its only action presses it as a click does.
 class CKeyAccessible : public QAccessibleWidget {
@@ -25,8 +38,8 @@ public:
     QString text(QAccessible::Text t) const override {
         const int k = Key()->Face().keyIndex;
         switch (t) {
-            case QAccessible::Name: return FromView(kKeySpeech[static_cast<std::size_t>(k)].name);
-            case QAccessible::Description: return QString::fromStdString(KeySpokenDescription(k));
+            case QAccessible::Name: return Spoken(kKeySpeech[static_cast<std::size_t>(k)].name);
+            case QAccessible::Description: return SpokenDescription(k);
             default: return QAccessibleWidget::text(t);
         }
     }

@@ -12,6 +12,7 @@
 
 #include "engine/calc_state.h"
 #include "engine/host.h"
+#include "session/calc_session.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
 #include "ui/key_layout.h"
@@ -88,10 +89,7 @@ private:
     QMargins m_frame;
 };
 
-CAuxViews::CAuxViews(CVexloDlg& owner, CSettingsStore* store) : m_owner(owner), m_store(store) {
-    m_runRefresh.setSingleShot(true);
-    connect(&m_runRefresh, &QTimer::timeout, this, &CAuxViews::Flush);
-}
+CAuxViews::CAuxViews(CVexloDlg& owner, CSettingsStore* store) : m_owner(owner), m_store(store) {}
 
 CAuxViews::~CAuxViews() { CloseAll(); }
 
@@ -116,11 +114,11 @@ unsigned CAuxViews::OpenViews() const {
 }
 
 CAuxView* CAuxViews::Create(unsigned view) {
-    CalcState& state = m_owner.State();
+    CCalcSession& session = m_owner.Session();
     switch (view) {
-        case kViewStack: return m_stack = new CVisibleStack(*this, state, &m_owner);
-        case kViewRegisters: return m_registers = new CRegisterView(*this, state, &m_owner);
-        case kViewProgram: return m_program = new CProgramView(*this, state, &m_owner);
+        case kViewStack: return m_stack = new CVisibleStack(*this, session.State(), &m_owner);
+        case kViewRegisters: return m_registers = new CRegisterView(*this, session.State(), &m_owner);
+        case kViewProgram: return m_program = new CProgramView(*this, session, &m_owner);
         default: return nullptr;
     }
 }
@@ -159,7 +157,7 @@ void CAuxViews::RestoreWhenShown() {
     m_restoreMask = 0;
     for (unsigned view : kViewOrder)
         if (mask & view) Show(view);
-    if (m_owner.ZoomPercent() > kZoomMinPercent) SettleOnceFramed(kRestorePolls);
+    if (m_owner.Zoom().Percent() > kZoomMinPercent) SettleOnceFramed(kRestorePolls);
 }
 
 void CAuxViews::SettleOnceFramed(int pollsLeft) {
@@ -174,7 +172,7 @@ void CAuxViews::SettleOnceFramed(int pollsLeft) {
         QTimer::singleShot(kRestorePollMs, this, [this, pollsLeft] { SettleOnceFramed(pollsLeft - 1); });
         return;
     }
-    FollowZoom(m_owner.ZoomPercent(), ClientCorner());
+    FollowZoom(m_owner.Zoom().Percent(), ClientCorner());
 }
 
 void CAuxViews::CloseAll() {
@@ -222,7 +220,7 @@ void CAuxViews::MoveBy(const QPoint& delta) {
 }
 
 void CAuxViews::FollowZoom(int zoomBefore, const QPoint& clientBefore) {
-    const int zoom = m_owner.ZoomPercent();
+    const int zoom = m_owner.Zoom().Percent();
     const QPoint client = ClientCorner();
     QList<QRect> placed;
     for (unsigned view : kSettleOrder)
@@ -250,14 +248,14 @@ void CAuxViews::Tile() {
             break;
         }
     // Moving the main window here must not drag the views along.
-    CalcState& state = m_owner.State();
-    const bool glue = state.m_glueViews;
-    state.m_glueViews = false;
+    WindowSettings& settings = m_owner.Settings();
+    const bool glue = settings.glueViews;
+    settings.glueViews = false;
     // The tiled places are the ones the views want from now on.
     m_waiting.clear();
     CTileTarget target(*this, frame);
     TileViews(target);
-    state.m_glueViews = glue;
+    settings.glueViews = glue;
 }
 
 // ------------------------------------------------------------- placement
@@ -277,7 +275,7 @@ QMargins CAuxViews::FrameEstimate(const CAuxView& view) const {
     if (HasFrame(view)) return WindowFrameOf(view);
     for (unsigned other : kViewOrder)
         if (CAuxView* v = View(other); v && v != &view && HasFrame(*v)) return WindowFrameOf(*v);
-    if (!m_owner.State().m_noCaption && HasFrame(m_owner)) return WindowFrameOf(m_owner);
+    if (!m_owner.Settings().noCaption && HasFrame(m_owner)) return WindowFrameOf(m_owner);
     return {};
 }
 
@@ -304,13 +302,13 @@ QRect CAuxViews::Settle(const CAuxView& view, const QRect& wanted, const QMargin
                         const QList<QRect>* others) const {
     if (IsWhollyOnScreen(wanted, WorkAreas())) return wanted;
     // At 100 % a place the user can take by its title bar is his to keep.
-    if (m_owner.ZoomPercent() <= kZoomMinPercent && IsReachable(wanted, frame)) return wanted;
+    if (m_owner.Zoom().Percent() <= kZoomMinPercent && IsReachable(wanted, frame)) return wanted;
     ViewSurroundings around;
     const QScreen* screen = m_owner.screen();
     around.area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), wanted.size());
     around.main = m_owner.frameGeometry();
     // The title bar, the menu and the display: the view must not hide them.
-    const int displayBottom = ClientCorner().y() + ZoomedLength(kDisplayAreaHeight, m_owner.ZoomPercent());
+    const int displayBottom = ClientCorner().y() + ZoomedLength(kDisplayAreaHeight, m_owner.Zoom().Percent());
     around.display = QRect(around.main.topLeft(), QPoint(around.main.right(), displayBottom - 1));
     if (others) {
         around.others = *others;
@@ -357,7 +355,7 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
     context.workAreas = areas;
 
     // "Relative Pos" is kept as a place beside the calculator at 100 %.
-    const int zoom = m_owner.ZoomPercent();
+    const int zoom = m_owner.Zoom().Percent();
     const StoredViewPlacement defaults{RelativePosAt100(DefaultRelativePos(context), zoom),
                                        DefaultDimensions(context),
                                        PackPair(defaultColumns.first, defaultColumns.second)};
@@ -392,7 +390,7 @@ void CAuxViews::SavePlacement(CAuxView& view) {
     const QRect outer = view.frameGeometry();
     const QPoint client = ClientCorner();
     StoredViewPlacement values;
-    values.relativePos = RelativePos100(view, client, m_owner.ZoomPercent());
+    values.relativePos = RelativePos100(view, client, m_owner.Zoom().Percent());
     values.dimensions = DimensionsOf(ToPlaceRect(outer));
     QTableView* list = view.List();
     if (list) values.columnWidths = PackPair(list->columnWidth(0), list->columnWidth(1));
@@ -406,28 +404,15 @@ void CAuxViews::PlaceView(CAuxView& view, const QRect& outer) {
 
 // --------------------------------------------------------------- refresh
 
-void CAuxViews::RequestRefresh(unsigned views, bool selectLine) {
+void CAuxViews::RequestRefresh(unsigned views, int selectRegister, int selectLine, bool running) {
+    (void)running;   // the session paces the requests while a program runs
     views &= m_openMask.load();
-    if (views == 0) return;
-    if (selectLine) m_selectLine = true;
-    // The first request since the last refresh queues the next one; the
-    // others only join it.
-    if (m_pending.fetch_or(views) == 0) QMetaObject::invokeMethod(this, &CAuxViews::Flush, Qt::QueuedConnection);
-}
-
-void CAuxViews::Flush() {
-    if (m_owner.State().m_program.m_running.load() && m_sinceRefresh.isValid() &&
-        m_sinceRefresh.elapsed() < kRunRefreshMs) {
-        // Held back while the program runs; the timer brings it.
-        if (!m_runRefresh.isActive())
-            m_runRefresh.start(std::max(1, static_cast<int>(kRunRefreshMs - m_sinceRefresh.elapsed())));
-        return;
+    if (views != 0) {
+        for (unsigned view : kViewOrder)
+            if (CAuxView* v = View(view); v && (views & view)) v->Refresh(false, selectLine >= 0);
     }
-    const unsigned views = m_pending.exchange(0);
-    const bool selectLine = m_selectLine.exchange(false);
-    m_sinceRefresh.restart();
-    for (unsigned view : kViewOrder)
-        if (CAuxView* v = View(view); v && (views & view)) v->Refresh(false, selectLine);
+    // An instruction that touched a register: the register view selects it.
+    if (selectRegister >= 0 && m_registers) m_registers->SelectRegister(selectRegister);
 }
 
 void CAuxViews::RefreshAll(bool force) {

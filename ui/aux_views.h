@@ -4,22 +4,19 @@
 // with the main window, tiling, the focus commands, reopening at start, and
 // the refresh requests of the engine.
 //
-// The refresh seam. The engine asks for view refreshes through
-// ICalcHost::RefreshViews, on the GUI thread, the timer thread or the
-// program runner's thread, after every change a view might show.
-// RequestRefresh takes those requests on any thread and never blocks: it
-// only records which views asked (an atomic mask) and, when nothing was
-// pending, queues one refresh on the GUI thread. Requests that arrive before
-// that refresh runs are folded into it. The views then compare the state
-// with what they show and rewrite only what changed. While a program runs,
-// refreshes are held to one per kRunRefreshMs, so a program at full speed
-// never pays for a repaint per line; the last one comes at most that long
-// after the run stops.
+// The refresh seam. The engine notes in the state which views an operation
+// may have changed (and which register and program line it touched); the
+// calculator session takes the note and tells its observers after every
+// instruction, and while a program runs at most every
+// CCalcSession::kRunPublishMs and only when something changed. The window's
+// watch on the session (ui/session_watch.h) brings that to the GUI thread,
+// folded, as RequestRefresh. The views then compare the state with what
+// they show and rewrite only what changed, so a program at full speed never
+// pays for a repaint per line.
 //
-// Everything else here runs on the GUI thread.
+// Everything here runs on the GUI thread.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -34,6 +31,7 @@
 namespace vexlo {
 
 class CAuxView;
+class CCommandTable;
 class CProgramView;
 class CRegisterView;
 class CSettingsStore;
@@ -42,8 +40,6 @@ class CVisibleStack;
 
 // The distance of a view's default place from the main window.
 constexpr int kViewGap = 10;
-// While a program runs, the views refresh at most this often.
-constexpr int kRunRefreshMs = 100;
 
 class CAuxViews : public QObject {
     Q_OBJECT
@@ -79,9 +75,12 @@ public:
     // and off the display, and come back when the calculator shrinks.
     void FollowZoom(int zoomBefore, const QPoint& clientBefore);
 
-    // Any thread; never blocks. See the file comment. selectLine: the
-    // program pointer was moved.
-    void RequestRefresh(unsigned views, bool selectLine);
+    // The View menu's and the Window menu's view commands.
+    void InstallCommands(CCommandTable& commands);
+    // What the session told (see the file comment): views, ViewMask bits
+    // that may show something else; selectRegister >= 0, the register the
+    // register view selects; selectLine >= 0, the program pointer moved.
+    void RequestRefresh(unsigned views, int selectRegister, int selectLine, bool running);
     // Brings every open view up to date now; force rewrites every field
     // (a changed float display option, for instance). GUI thread.
     void RefreshAll(bool force);
@@ -117,7 +116,6 @@ private:
     QList<QRect> WorkAreas() const;
     bool IsReachable(const QRect& outer, const QMargins& frame) const;
     void PlaceView(CAuxView& view, const QRect& outer);
-    void Flush();
     void RestoreWhenShown();
     // Zoomed at start: once the views are framed, they share the room there
     // is as a zoom shares it.
@@ -130,10 +128,6 @@ private:
     QPointer<CProgramView> m_program;
 
     std::atomic<unsigned> m_openMask{0};       // which views take refreshes
-    std::atomic<unsigned> m_pending{0};        // views asking for a refresh
-    std::atomic<bool> m_selectLine{false};     // the program pointer moved meanwhile
-    QElapsedTimer m_sinceRefresh;
-    QTimer m_runRefresh;                       // the held-back refresh during a run
     // Views that stand elsewhere than they want to be, because the zoomed
     // calculator left them no room: where they were put, and the place
     // beside the calculator (as "Relative Pos" at 100 %) they go back to.

@@ -26,7 +26,7 @@ void CBmpBtn::SetLook(const FaceLook& look) {
 
 void CBmpBtn::Activate() {
     if (m_owner.InterruptRun()) return;
-    m_owner.KeyActivated(m_face.controlId);
+    m_owner.KeyActivated(m_face.keyIndex);
 }
 
 void CBmpBtn::SetPressed(bool pressed) {

@@ -13,12 +13,12 @@
 
 namespace vexlo {
 
-// What a key needs from the window around it.
+// What a key needs from the keypad around it.
 class IKeypadOwner {
 public:
     virtual ~IKeypadOwner() = default;
-    // The key's command: the calculator handles the key before this returns.
-    virtual void KeyActivated(int controlId) = 0;
+    // The key (its key index) was pressed: it goes to the calculator.
+    virtual void KeyActivated(int keyIndex) = 0;
     // The running-program hook: while a program runs, a key press only asks
     // it to stop. Returns true when it did so (the key is then not entered).
     virtual bool InterruptRun() = 0;

@@ -1,10 +1,5 @@
-// The clipboard commands: Copy, Paste and Paste Special....
-//
-// The clipboard carries plain text (text/plain). Copy also sets the X
-// selection, so a middle click elsewhere pastes the number. Clipboard text
-// of any size or content is read as bytes: only the characters the rules
-// know do anything, and a long text is typed in slices (CPasteTyper) so the
-// window keeps answering.
+#include "ui/clipboard_commands.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
@@ -15,6 +10,8 @@
 #include "display/clipboard_text.h"
 #include "display/paste_special.h"
 #include "ui/paste_special_dlg.h"
+#include "session/calc_session.h"
+#include "ui/keypad.h"
 #include "ui/paste_typer.h"
 #include "ui/vexlo_dlg.h"
 
@@ -35,48 +32,57 @@ QString FromStd(std::string_view text) {
 
 }  // namespace
 
-void CVexloDlg::InstallClipboardCommands() {
-    m_pasteTyper = new CPasteTyper([this](int keyIndex) { return Button(keyIndex); },
-                                   [this] { return IsOperable(); }, this);
-    SetCommandHandler(kCmdCopy, [this] { CopyCommand(); });
-    SetCommandHandler(kCmdPaste, [this] { PasteCommand(); });
-    SetCommandHandler(kCmdPasteSpecial, [this] { PasteSpecialCommand(); });
-    connect(this, &CVexloDlg::copyRequested, this, [this] { RunCommand(kCmdCopy); });
-    connect(this, &CVexloDlg::pasteRequested, this, [this] { RunCommand(kCmdPaste); });
+CClipboardCommands::CClipboardCommands(CVexloDlg& window)
+    : QObject(&window),
+      m_window(window),
+      m_typer(new CPasteTyper([&window](int keyIndex) { return window.Button(keyIndex); },
+                              [&window] { return window.IsOperable(); }, this)) {
+    CCommandTable& commands = window.Commands();
+    commands.SetHandler(kCmdCopy, [this] { CopyCommand(); });
+    commands.SetHandler(kCmdPaste, [this] { PasteCommand(); });
+    commands.SetHandler(kCmdPasteSpecial, [this] { PasteSpecialCommand(); });
 }
 
-bool CVexloDlg::IsPasting() const { return m_pasteTyper && m_pasteTyper->IsActive(); }
+bool CClipboardCommands::IsPasting() const { return m_typer->IsActive(); }
 
-void CVexloDlg::CopyCommand() {
-    std::string text;
-    {
-        std::lock_guard lock(m_state.m_lock);
-        // Nothing while the calculator is off or a number is being keyed.
-        if (!m_state.m_on || !m_state.m_entryDone) return;
-        text = CopyText(m_state);
-    }
-    const QString copied = FromStd(text);
+bool CClipboardCommands::InterruptPaste() {
+    if (!IsPasting() || m_typer->IsPressing()) return false;
+    m_typer->Stop();
+    return true;
+}
+
+void CClipboardCommands::StopPaste() { m_typer->Stop(); }
+
+void CClipboardCommands::CopyCommand() {
+    // Nothing while the calculator is off or a number is being keyed.
+    const std::optional<std::string> text = m_window.Session().Read([](const CalcState& s) -> std::optional<std::string> {
+        if (!s.m_on || !s.m_entryDone) return std::nullopt;
+        return CopyText(s);
+    });
+    if (!text) return;
+    const QString copied = FromStd(*text);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(copied, QClipboard::Clipboard);
     if (clipboard->supportsSelection()) clipboard->setText(copied, QClipboard::Selection);
 }
 
-void CVexloDlg::PasteCommand() {
-    if (!IsOperable()) return;
+void CClipboardCommands::PasteCommand() {
+    if (!m_window.IsOperable()) return;
     const std::optional<QString> text = ClipboardText();
     if (!text || text->isEmpty()) return;
     if (text->size() > kPasteAskLength) {
         const QString question =
-            QStringLiteral("The clipboard holds %1 characters. Type them all on the keypad?\n"
-                           "Any key stops the typing.")
+            QCoreApplication::translate("ClipboardCommands",
+                                        "The clipboard holds %1 characters. Type them all on the keypad?\n"
+                                        "Any key stops the typing.")
                 .arg(QLocale().toString(text->size()));
-        if (!Prompts().Question(this, question) || !IsOperable()) return;
+        if (!m_window.Prompts().Question(&m_window, question) || !m_window.IsOperable()) return;
     }
-    m_pasteTyper->Type(PasteKeys(text->toUtf8().toStdString()));
+    m_typer->Type(PasteKeys(text->toUtf8().toStdString()));
 }
 
-void CVexloDlg::PasteSpecialCommand() {
-    if (!IsOperable()) return;
+void CClipboardCommands::PasteSpecialCommand() {
+    if (!m_window.IsOperable()) return;
     const std::optional<QString> text = ClipboardText();
     if (!text) return;
     const PasteReadings readings = ReadPasteText(text->toUtf8().toStdString());
@@ -84,19 +90,21 @@ void CVexloDlg::PasteSpecialCommand() {
     std::array<QString, kPasteChoices> previews;
     QString modeName;
     int choice = kPasteHex;
-    {
-        std::lock_guard lock(m_state.m_lock);
-        const auto texts = PastePreviews(readings, m_state.m_complement, RegisterTextFormat::Of(m_state));
+    m_window.Session().Read([&](const CalcState& s) {
+        const auto texts = PastePreviews(readings, s.m_complement, RegisterTextFormat::Of(s));
         for (size_t i = 0; i < texts.size(); ++i) previews[i] = FromStd(texts[i]);
-        modeName = FromStd(ModeName(m_state.m_mode));
-        choice = PasteChoiceOf(m_state.m_mode);
-    }
+        modeName = CPasteSpecial::ModeText(s.m_mode);
+        choice = PasteChoiceOf(s.m_mode);
+    });
 
-    CPasteSpecial dialog(*text, previews, modeName, choice, this);
+    CPasteSpecial dialog(*text, previews, modeName, choice, &m_window);
     if (dialog.exec() != QDialog::Accepted) return;
-    std::lock_guard lock(m_state.m_lock);
-    if (!m_state.m_on) return;
-    StorePasted(m_state, readings.values[static_cast<size_t>(dialog.Choice())]);
+    const uint64_t value = readings.values[static_cast<size_t>(dialog.Choice())];
+    m_window.Session().Post([value](CCalcSession& turn) {
+        turn.Locked([value](CalcState& s) {
+            if (s.m_on) s.StorePasted(value);
+        });
+    });
 }
 
 }  // namespace vexlo

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,18 +78,20 @@ QMessageBox* MakeOpenFailureBox(const QUrl& url, QWidget* parent) {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vexlo"), QString(), QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("openFailure"));
     if (file) {
-        box->setText(QStringLiteral("The document %1 could not be opened: no program to show it was found, or it "
-                                    "did not start.")
+        box->setText(QCoreApplication::translate(
+                         "OpenFailure",
+                         "The document %1 could not be opened: no program to show it was found, or it did not start.")
                          .arg(QFileInfo(where).fileName()));
-        box->setInformativeText(QStringLiteral("It is on disk at:\n%1").arg(where));
+        box->setInformativeText(QCoreApplication::translate("OpenFailure", "It is on disk at:\n%1").arg(where));
     } else {
-        box->setText(QStringLiteral("The web site could not be opened: no web browser was found, or it did not "
-                                    "start."));
-        box->setInformativeText(QStringLiteral("Its address is:\n%1").arg(where));
+        box->setText(QCoreApplication::translate(
+            "OpenFailure", "The web site could not be opened: no web browser was found, or it did not start."));
+        box->setInformativeText(QCoreApplication::translate("OpenFailure", "Its address is:\n%1").arg(where));
     }
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPushButton* copy =
-        box->addButton(file ? QStringLiteral("&Copy Path") : QStringLiteral("&Copy Address"), QMessageBox::ActionRole);
+    QPushButton* copy = box->addButton(file ? QCoreApplication::translate("OpenFailure", "&Copy Path")
+                                            : QCoreApplication::translate("OpenFailure", "&Copy Address"),
+                                       QMessageBox::ActionRole);
     copy->setObjectName(QStringLiteral("copyLocation"));
     QObject::connect(copy, &QPushButton::clicked, box, [where] {
         QClipboard* clipboard = QGuiApplication::clipboard();

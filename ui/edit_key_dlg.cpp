@@ -1,5 +1,6 @@
 #include "ui/edit_key_dlg.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ CEditKeyDlg::CEditKeyDlg(const QString& current, QWidget* mapDialog)
     setObjectName(QStringLiteral("editKeyDialog"));
     // No title bar is shown; the title still names the window for the
     // desktop and for screen readers.
-    setWindowTitle(QStringLiteral("Assign Key"));
+    setWindowTitle(tr("Assign Key"));
     setFocusPolicy(Qt::StrongFocus);
 
     // Without a title bar the dialog draws its own edge.
@@ -40,10 +41,11 @@ CEditKeyDlg::CEditKeyDlg(const QString& current, QWidget* mapDialog)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    auto* hint = new QLabel(QStringLiteral("Press any Modifiers and then the Key to assign."), frame);
-    m_ctrlLabel = new QLabel(QStringLiteral("Ctrl"), frame);
-    m_shiftLabel = new QLabel(QStringLiteral("Shift"), frame);
-    m_altLabel = new QLabel(QStringLiteral("Alt"), frame);
+    auto* hint = new QLabel(tr("Press any Modifiers and then the Key to assign."), frame);
+    // The modifier keys by the names their keycaps have in the language.
+    m_ctrlLabel = new QLabel(QCoreApplication::translate("KeyNames", "Ctrl"), frame);
+    m_shiftLabel = new QLabel(QCoreApplication::translate("KeyNames", "Shift"), frame);
+    m_altLabel = new QLabel(QCoreApplication::translate("KeyNames", "Alt"), frame);
     const QFontMetrics held(HeldFont(font()));
     for (QLabel* label : {m_ctrlLabel, m_shiftLabel, m_altLabel}) {
         label->setAlignment(Qt::AlignCenter);
@@ -54,12 +56,12 @@ CEditKeyDlg::CEditKeyDlg(const QString& current, QWidget* mapDialog)
     m_ctrlLabel->setObjectName(QStringLiteral("ctrlLabel"));
     m_shiftLabel->setObjectName(QStringLiteral("shiftLabel"));
     m_altLabel->setObjectName(QStringLiteral("altLabel"));
-    auto* currentCaption = new QLabel(QStringLiteral("Current Assignment:"), frame);
+    auto* currentCaption = new QLabel(tr("Current Assignment:"), frame);
     auto* currentText = new QLabel(current, frame);
     currentText->setObjectName(QStringLiteral("currentAssignment"));
 
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), frame);
-    auto* remove = new QPushButton(QStringLiteral("Remove"), frame);
+    auto* cancel = new QPushButton(tr("Cancel"), frame);
+    auto* remove = new QPushButton(tr("Remove"), frame);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     remove->setObjectName(QStringLiteral("removeButton"));
     // The buttons take no keys: every key is the capture's.

@@ -1,5 +1,6 @@
 #include "ui/first_start_hint.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,9 +29,9 @@ constexpr double kLinePixelSize = 10.5;
 QString FirstStartText(const KeyMapTable& map) {
     for (const KeyMapEntry& entry : map)
         if (entry.keyIndex == kKeyOn && entry.flags != 0)
-            return QStringLiteral("\u25B2 Press ON (or %1) to switch the calculator on")
+            return QCoreApplication::translate("FirstStartHint", "Press ON (or %1) to switch the calculator on")
                 .arg(KeystrokeName(entry.flags, entry.key));
-    return QStringLiteral("\u25B2 Press ON to switch the calculator on");
+    return QCoreApplication::translate("FirstStartHint", "Press ON to switch the calculator on");
 }
 
 CFirstStartHint::CFirstStartHint(CFaceWidget* face) : QWidget(face), m_face(face) {
@@ -47,10 +48,7 @@ CFirstStartHint::CFirstStartHint(CFaceWidget* face) : QWidget(face), m_face(face
 void CFirstStartHint::SetText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
-    // Read out without the arrow that points at the key.
-    QString spoken = text;
-    spoken.remove(QChar(0x25B2));
-    setAccessibleName(spoken.trimmed());
+    setAccessibleName(text);
     update();
 }
 
@@ -82,8 +80,9 @@ void CFirstStartHint::paintEvent(QPaintEvent*) {
 
     p.setFont(LegendFont(kLinePixelSize));
     p.setPen(colour);
+    // An arrow up to the key, then the line.
     p.drawText(QRectF(on->left - 1, kLineTop, kFaceWidth - 2 * on->left, kLineHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, m_text);
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u25B2 ") + m_text);
 }
 
 }  // namespace vexlo

@@ -24,7 +24,8 @@ class CFirstStartHint : public QWidget {
 public:
     explicit CFirstStartHint(CFaceWidget* face);
 
-    // The line on the face ("Press ON (or F2) to switch the calculator on").
+    // The line on the face ("Press ON (or F2) to switch the calculator on"),
+    // shown after an arrow that points up at the key.
     void SetText(const QString& text);
     QString Text() const { return m_text; }
 

@@ -3,7 +3,8 @@
 // the key. The calculator's own names come first (End, PgUp, Num Enter,
 // Num /, ...); keys of the numeric pad are always "Num" keys, so the pad's
 // 5 ("Num 5") is told from the 5 above the letters; any other key is named
-// as the desktop names it.
+// as the desktop names it. All in the user's language ("Strg+Umschalt+Pos1"
+// in German), as the keycaps of that language's keyboards read.
 #pragma once
 
 #include <QString>

@@ -4,8 +4,12 @@
 // "x not equal y"), and the f legends under a printed group label carry the
 // label ("show HEX", "clear PRGM").
 //
-// Pure data, free of any window.
+// Pure data, free of any window. The words are English; the accessible
+// interfaces say them in the user's language (context "KeySpeech"), while
+// the legends stay as printed.
 #pragma once
+
+#include <QtGlobal>
 
 #include <array>
 #include <string>
@@ -24,10 +28,13 @@ struct KeySpeech {
 };
 
 inline constexpr std::array<KeySpeech, kKeyCount> kKeySpeech = {{
-    {kKey0, "0", "MEM", "x not equal y", ""},
-    {kKey1, "1", "set 1's complement", "x less than or equal y", ""},
-    {kKey2, "2", "set 2's complement", "x less than 0", ""},
-    {kKey3, "3", "set unsigned", "x greater than y", ""},
+    {kKey0, "0", "MEM", QT_TRANSLATE_NOOP("KeySpeech", "x not equal y"), ""},
+    {kKey1, "1", QT_TRANSLATE_NOOP("KeySpeech", "set 1's complement"),
+     QT_TRANSLATE_NOOP("KeySpeech", "x less than or equal y"), ""},
+    {kKey2, "2", QT_TRANSLATE_NOOP("KeySpeech", "set 2's complement"),
+     QT_TRANSLATE_NOOP("KeySpeech", "x less than 0"), ""},
+    {kKey3, "3", QT_TRANSLATE_NOOP("KeySpeech", "set unsigned"),
+     QT_TRANSLATE_NOOP("KeySpeech", "x greater than y"), ""},
     {kKey4, "4", "SB", "SF", ""},
     {kKey5, "5", "CB", "CF", ""},
     {kKey6, "6", "B?", "F?", ""},
@@ -40,29 +47,39 @@ inline constexpr std::array<KeySpeech, kKeyCount> kKeySpeech = {{
     {kKeyD, "D", "RR", "RRC", ""},
     {kKeyE, "E", "RLn", "RLCn", ""},
     {kKeyF, "F", "RRn", "RRCn", ""},
-    {kKeyDivide, "Divide", "XOR", "DBL divide", ""},
-    {kKeyMultiply, "Multiply", "AND", "DBL multiply", ""},
-    {kKeySubtract, "Subtract", "NOT", "x greater than 0", ""},
-    {kKeyAdd, "Add", "OR", "x equal 0", ""},
-    {kKeyChs, "Change sign", "EEX", "x equal y", ""},
-    {kKeyDot, "Point", "STATUS", "x not equal 0", ""},
-    {kKeyGsb, "Go to subroutine", "x exchange (i)", "RTN", ""},
-    {kKeyGto, "Go to", "x exchange I", "LBL", ""},
-    {kKeyHex, "Hexadecimal", "show HEX", "DSZ", ""},
-    {kKeyDec, "Decimal", "show DEC", "ISZ", ""},
-    {kKeyOct, "Octal", "show OCT", "square root of x", ""},
-    {kKeyBin, "Binary", "show BIN", "1 over x", ""},
-    {kKeyRunStop, "Run/Stop", "(i)", "P/R", ""},
-    {kKeySst, "Single step", "I", "BST", ""},
-    {kKeyRollDown, "Roll down", "clear PRGM", "roll up", ""},
-    {kKeySwap, "Exchange x and y", "clear REG", "PSE", ""},
-    {kKeyBackspace, "Backspace", "clear PREFIX", "CLx", ""},
-    {kKeyEnter, "Enter", "WINDOW", "LSTx", ""},
-    {kKeyOn, "On", "", "", "switches the calculator on and off"},
-    {kKeyPrefixF, "f", "", "", "prefix of the gold functions printed above the keys"},
-    {kKeyPrefixG, "g", "", "", "prefix of the blue functions on the keys' lower fronts"},
-    {kKeySto, "Store", "WSIZE", "scroll left", ""},
-    {kKeyRcl, "Recall", "FLOAT", "scroll right", ""},
+    {kKeyDivide, QT_TRANSLATE_NOOP("KeySpeech", "Divide"), "XOR", QT_TRANSLATE_NOOP("KeySpeech", "DBL divide"), ""},
+    {kKeyMultiply, QT_TRANSLATE_NOOP("KeySpeech", "Multiply"), "AND",
+     QT_TRANSLATE_NOOP("KeySpeech", "DBL multiply"), ""},
+    {kKeySubtract, QT_TRANSLATE_NOOP("KeySpeech", "Subtract"), "NOT",
+     QT_TRANSLATE_NOOP("KeySpeech", "x greater than 0"), ""},
+    {kKeyAdd, QT_TRANSLATE_NOOP("KeySpeech", "Add"), "OR", QT_TRANSLATE_NOOP("KeySpeech", "x equal 0"), ""},
+    {kKeyChs, QT_TRANSLATE_NOOP("KeySpeech", "Change sign"), "EEX", QT_TRANSLATE_NOOP("KeySpeech", "x equal y"), ""},
+    {kKeyDot, QT_TRANSLATE_NOOP("KeySpeech", "Point"), "STATUS", QT_TRANSLATE_NOOP("KeySpeech", "x not equal 0"), ""},
+    {kKeyGsb, QT_TRANSLATE_NOOP("KeySpeech", "Go to subroutine"),
+     QT_TRANSLATE_NOOP("KeySpeech", "x exchange (i)"), "RTN", ""},
+    {kKeyGto, QT_TRANSLATE_NOOP("KeySpeech", "Go to"), QT_TRANSLATE_NOOP("KeySpeech", "x exchange I"), "LBL", ""},
+    {kKeyHex, QT_TRANSLATE_NOOP("KeySpeech", "Hexadecimal"), QT_TRANSLATE_NOOP("KeySpeech", "show HEX"), "DSZ", ""},
+    {kKeyDec, QT_TRANSLATE_NOOP("KeySpeech", "Decimal"), QT_TRANSLATE_NOOP("KeySpeech", "show DEC"), "ISZ", ""},
+    {kKeyOct, QT_TRANSLATE_NOOP("KeySpeech", "Octal"), QT_TRANSLATE_NOOP("KeySpeech", "show OCT"),
+     QT_TRANSLATE_NOOP("KeySpeech", "square root of x"), ""},
+    {kKeyBin, QT_TRANSLATE_NOOP("KeySpeech", "Binary"), QT_TRANSLATE_NOOP("KeySpeech", "show BIN"),
+     QT_TRANSLATE_NOOP("KeySpeech", "1 over x"), ""},
+    {kKeyRunStop, QT_TRANSLATE_NOOP("KeySpeech", "Run/Stop"), "(i)", "P/R", ""},
+    {kKeySst, QT_TRANSLATE_NOOP("KeySpeech", "Single step"), "I", "BST", ""},
+    {kKeyRollDown, QT_TRANSLATE_NOOP("KeySpeech", "Roll down"), QT_TRANSLATE_NOOP("KeySpeech", "clear PRGM"),
+     QT_TRANSLATE_NOOP("KeySpeech", "roll up"), ""},
+    {kKeySwap, QT_TRANSLATE_NOOP("KeySpeech", "Exchange x and y"),
+     QT_TRANSLATE_NOOP("KeySpeech", "clear REG"), "PSE", ""},
+    {kKeyBackspace, QT_TRANSLATE_NOOP("KeySpeech", "Backspace"),
+     QT_TRANSLATE_NOOP("KeySpeech", "clear PREFIX"), "CLx", ""},
+    {kKeyEnter, QT_TRANSLATE_NOOP("KeySpeech", "Enter"), "WINDOW", "LSTx", ""},
+    {kKeyOn, QT_TRANSLATE_NOOP("KeySpeech", "On"), "", "",
+     QT_TRANSLATE_NOOP("KeySpeech", "switches the calculator on and off")},
+    {kKeyPrefixF, "f", "", "", QT_TRANSLATE_NOOP("KeySpeech", "prefix of the gold functions printed above the keys")},
+    {kKeyPrefixG, "g", "", "",
+     QT_TRANSLATE_NOOP("KeySpeech", "prefix of the blue functions on the keys' lower fronts")},
+    {kKeySto, QT_TRANSLATE_NOOP("KeySpeech", "Store"), "WSIZE", QT_TRANSLATE_NOOP("KeySpeech", "scroll left"), ""},
+    {kKeyRcl, QT_TRANSLATE_NOOP("KeySpeech", "Recall"), "FLOAT", QT_TRANSLATE_NOOP("KeySpeech", "scroll right"), ""},
 }};
 
 // The description a screen reader gives with the name: "f: XOR, g: DBL

@@ -1,5 +1,6 @@
 #include "ui/key_tooltip.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "ui/key_names.h"
@@ -35,9 +36,12 @@ QString KeyTooltip(const KeyFace& face, const KeyMapTable& map) {
     QStringList keys;
     for (const KeyMapEntry& entry : map)
         if (entry.keyIndex == face.keyIndex && entry.flags != 0) keys << KeystrokeName(entry.flags, entry.key);
-    if (keys.isEmpty()) parts << QStringLiteral("no PC key");
-    else
-        parts << (keys.size() == 1 ? QStringLiteral("key ") : QStringLiteral("keys ")) + keys.join(QStringLiteral(", "));
+    const QString list = keys.join(QStringLiteral(", "));
+    if (keys.isEmpty()) parts << QCoreApplication::translate("KeyTooltip", "no PC key");
+    //: %1 is the one PC key that presses this calculator key
+    else if (keys.size() == 1) parts << QCoreApplication::translate("KeyTooltip", "key %1").arg(list);
+    //: %1 lists the PC keys that press this calculator key
+    else parts << QCoreApplication::translate("KeyTooltip", "keys %1").arg(list);
     return parts.join(QStringLiteral(" \u2014 "));
 }
 

@@ -1,14 +1,12 @@
 // The Keyboard Map command: the dialog on a copy of the map in force; OK
 // puts the copy in force at once, saves it with the settings and renews
 // the keys' tooltips and the menus' shortcuts.
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeySequence>
 
 #include "storage/settings_store.h"
-#include "ui/key_tooltip.h"
 #include "ui/keyboard_map_dlg.h"
+#include "ui/keypad.h"
 #include "ui/menu_shortcuts.h"
 #include "ui/vexlo_dlg.h"
 
@@ -38,17 +36,10 @@ void CVexloDlg::SetKeyMap(const KeyMapTable& map) {
     ReleaseAllKeys();
     m_keyMap = map;
     if (m_store) SaveKeyMap(m_keyMap, *m_store);
-    UpdateKeyTooltips();
+    m_keypad->UpdateTooltips(m_keyMap);
     UpdatePowerHint();   // it names the PC key of ON
     // A menu shortcut a calculator key has taken leaves its menu item.
-    for (const CommandInfo& info : kCommands)
-        if (QAction* action = Action(info.id); action && !info.shortcut.empty())
-            action->setShortcut(QKeySequence(ShownShortcut(m_keyMap, info.id)));
-}
-
-void CVexloDlg::UpdateKeyTooltips() {
-    for (CBmpBtn* button : m_buttons)
-        if (button) button->setToolTip(KeyTooltip(button->Face(), m_keyMap));
+    ShowMenuShortcuts(m_keyMap, *m_commands);
 }
 
 }  // namespace vexlo

@@ -11,6 +11,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
+#include "ui/core_text.h"
 #include "ui/edit_key_dlg.h"
 #include "ui/key_names.h"
 #include "ui/menu_shortcuts.h"
@@ -22,18 +25,51 @@ namespace {
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
+// The functions whose names are words; the others are named by the key's
+// legend, which stays as printed.
+constexpr std::array<const char*, 8> kFunctionWords = {{
+    QT_TRANSLATE_NOOP("vexlo::CKeyboardMapDlg", "Divide"),
+    QT_TRANSLATE_NOOP("vexlo::CKeyboardMapDlg", "Multiply"),
+    QT_TRANSLATE_NOOP("vexlo::CKeyboardMapDlg", "Subtract"),
+    QT_TRANSLATE_NOOP("vexlo::CKeyboardMapDlg", "Add"),
+    //: the decimal point key
+    QT_TRANSLATE_NOOP("vexlo::CKeyboardMapDlg", "Dot"),
+    //: the ENTER key of the calculator
+    QT_TRANSLATE_NOOP("vexlo::CKeyboardMapDlg", "Enter"),
+    //: the f prefix key (gold functions)
+    QT_TRANSLATE_NOOP("vexlo::CKeyboardMapDlg", "F Function"),
+    //: the g prefix key (blue functions)
+    QT_TRANSLATE_NOOP("vexlo::CKeyboardMapDlg", "G Function"),
+}};
+
+constexpr bool SameText(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+// Each word is the name of a function of the key map.
+constexpr bool WordsAreFunctionNames() {
+    for (const char* word : kFunctionWords) {
+        bool found = false;
+        for (const FactoryKeyEntry& entry : kFactoryKeyMap) found = found || SameText(entry.name, word);
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(WordsAreFunctionNames(), "a translated function name is not in the key map");
+
 }  // namespace
 
 CKeyboardMapDlg::CKeyboardMapDlg(const KeyMapTable& active, IUserPrompts& prompts, QString folder,
                                  QWidget* parent)
     : QDialog(parent), m_working(active), m_prompts(prompts), m_folder(std::move(folder)) {
     setObjectName(QStringLiteral("keyboardMapDialog"));
-    setWindowTitle(QStringLiteral("Keyboard Map"));
+    setWindowTitle(tr("Keyboard Map"));
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("keyMapList"));
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Function"), QStringLiteral("Keystroke")});
+    m_list->setHeaderLabels({tr("Function"), tr("Keystroke")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);   // the whole row is selected
@@ -46,7 +82,8 @@ CKeyboardMapDlg::CKeyboardMapDlg(const KeyMapTable& active, IUserPrompts& prompt
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { EditRow(m_list->indexOfTopLevelItem(item)); });
 
-    auto* hint = new QLabel(QStringLiteral("Select an item and Press F2 or double-click to Edit."), this);
+    auto* hint = new QLabel(tr("Select an item and Press F2 or double-click to Edit."), this);
+    hint->setWordWrap(true);
     hint->setObjectName(QStringLiteral("hint"));
     m_shortcutNote = new QLabel(this);
     m_shortcutNote->setObjectName(QStringLiteral("shortcutNote"));
@@ -55,9 +92,9 @@ CKeyboardMapDlg::CKeyboardMapDlg(const KeyMapTable& active, IUserPrompts& prompt
     connect(m_list, &QTreeWidget::currentItemChanged, this, &CKeyboardMapDlg::UpdateShortcutNote);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* defaults = buttons->addButton(QStringLiteral("&Defaults"), QDialogButtonBox::ResetRole);
-    QPushButton* import = buttons->addButton(QStringLiteral("&Import"), QDialogButtonBox::ActionRole);
-    QPushButton* exportButton = buttons->addButton(QStringLiteral("&Export"), QDialogButtonBox::ActionRole);
+    QPushButton* defaults = buttons->addButton(tr("&Defaults"), QDialogButtonBox::ResetRole);
+    QPushButton* import = buttons->addButton(tr("&Import"), QDialogButtonBox::ActionRole);
+    QPushButton* exportButton = buttons->addButton(tr("&Export"), QDialogButtonBox::ActionRole);
     defaults->setObjectName(QStringLiteral("defaultsButton"));
     import->setObjectName(QStringLiteral("importButton"));
     exportButton->setObjectName(QStringLiteral("exportButton"));
@@ -83,8 +120,18 @@ CKeyboardMapDlg::CKeyboardMapDlg(const KeyMapTable& active, IUserPrompts& prompt
 QString CKeyboardMapDlg::FunctionText(const KeyMapTable& table, int a) {
     // Both entries of a key show the name of the key's first entry.
     for (int i = 0; i < kKeyMapEntries; ++i)
-        if (table[i].keyIndex == table[a].keyIndex) return QString::fromLatin1(kFactoryKeyMap[i].name);
-    return QString::fromLatin1(kFactoryKeyMap[a].name);
+        if (table[i].keyIndex == table[a].keyIndex) return FunctionName(kFactoryKeyMap[i].name);
+    return FunctionName(kFactoryKeyMap[a].name);
+}
+
+QString CKeyboardMapDlg::FunctionName(const char* name) {
+    // A key's second entry is its first entry's name and " *".
+    QString base = QString::fromLatin1(name);
+    const bool alternate = base.endsWith(QLatin1String(" *"));
+    if (alternate) base.chop(2);
+    for (const char* word : kFunctionWords)
+        if (base == QLatin1String(word)) base = tr(word);
+    return alternate ? base + QLatin1String(" *") : base;
 }
 
 QString CKeyboardMapDlg::KeystrokeText(const KeyMapEntry& entry) {
@@ -166,14 +213,14 @@ void CKeyboardMapDlg::RefillKeepingRow() {
 }
 
 void CKeyboardMapDlg::RestoreDefaults() {
-    if (!m_prompts.Question(this, QStringLiteral("Restore all factory key assignments?"))) return;
+    if (!m_prompts.Question(this, tr("Restore all factory key assignments?"))) return;
     m_working = FactoryKeyMap();
     RefillKeepingRow();
 }
 
 QString CKeyboardMapDlg::AskForFile(bool save) {
-    const FileDialogRequest request{save ? QStringLiteral("Export Key Map") : QStringLiteral("Import Key Map"),
-                                    m_folder, {QStringLiteral("Vexlo KeyCmd (*.kbc)")}, 0, QStringLiteral("kbc")};
+    const FileDialogRequest request{save ? tr("Export Key Map") : tr("Import Key Map"), m_folder,
+                                    {tr("Vexlo KeyCmd (*.kbc)")}, 0, QStringLiteral("kbc")};
     const FileDialogAnswer answer = save ? m_prompts.SaveFile(this, request) : m_prompts.OpenFile(this, request);
     if (!answer.path.isEmpty()) m_folder = QFileInfo(answer.path).absolutePath();
     return answer.path;
@@ -181,7 +228,7 @@ QString CKeyboardMapDlg::AskForFile(bool save) {
 
 bool CKeyboardMapDlg::Reported(const StorageResult& result, const QString& fallback) {
     if (result) return false;
-    m_prompts.Warning(this, result.message.empty() ? fallback : QString::fromStdString(result.message));
+    m_prompts.Warning(this, result.message.empty() ? fallback : TranslateCoreText(result.message));
     return true;
 }
 
@@ -189,14 +236,14 @@ void CKeyboardMapDlg::ExportMap() {
     const QString path = AskForFile(true);
     if (path.isEmpty()) return;
     Reported(ExportKeyMapFile(m_working, ToPath(path)),
-             QStringLiteral("The key map could not be written to %1.").arg(path));
+             tr("The key map could not be written to %1.").arg(path));
 }
 
 void CKeyboardMapDlg::ImportMap() {
     const QString path = AskForFile(false);
     if (path.isEmpty()) return;
     if (Reported(ImportKeyMapFile(m_working, ToPath(path)),
-                 QStringLiteral("The key map could not be read from %1.").arg(path)))
+                 tr("The key map could not be read from %1.").arg(path)))
         return;
     RefillKeepingRow();
 }

@@ -42,6 +42,9 @@ public:
 
     // The texts of a row: the key's name and the keystroke's.
     static QString FunctionText(const KeyMapTable& table, int a);
+    // A function's name from the key map as the list shows it: the words
+    // among them in the user's language.
+    static QString FunctionName(const char* name);
     static QString KeystrokeText(const KeyMapEntry& entry);
 
 protected:

@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+#include <QtGlobal>
+
 namespace vexlo {
 
 // Command ids of the menus.
@@ -85,46 +87,46 @@ enum class CheckRule {
 
 struct CommandInfo {
     int id;
-    std::string_view text;       // with its mnemonic
+    std::string_view text;       // English, with its mnemonic; translated in context "Menu"
     std::string_view shortcut;   // shown in the menu; the keys themselves are the keyboard handler's
     EnableRule enable;
     CheckRule check;
 };
 
 inline constexpr std::array kCommands = {
-    CommandInfo{kCmdLoadProgram, "&Load Program...", "", EnableRule::Operable, CheckRule::None},
-    CommandInfo{kCmdSaveProgram, "&Save Program...", "", EnableRule::Operable, CheckRule::None},
-    CommandInfo{kCmdImportState, "&Import Vexlo State...", "", EnableRule::Operable, CheckRule::None},
-    CommandInfo{kCmdExportState, "&Export Vexlo State...", "", EnableRule::Operable, CheckRule::None},
-    CommandInfo{kCmdExit, "E&xit", "Ctrl+Q", EnableRule::Always, CheckRule::None},
-    CommandInfo{kCmdCopy, "&Copy", "Ctrl+C", EnableRule::Operable, CheckRule::None},
-    CommandInfo{kCmdPaste, "&Paste", "Ctrl+V", EnableRule::OperableWithClipboardText, CheckRule::None},
-    CommandInfo{kCmdPasteSpecial, "Paste &Special...", "", EnableRule::OperableWithClipboardText, CheckRule::None},
-    CommandInfo{kCmdViewStack, "View &Stack...", "", EnableRule::StackViewClosed, CheckRule::None},
-    CommandInfo{kCmdViewRegisters, "View &Registers...", "", EnableRule::RegisterViewClosed, CheckRule::None},
-    CommandInfo{kCmdViewProgram, "View &Program...", "", EnableRule::ProgramViewClosed, CheckRule::None},
-    CommandInfo{kCmdZoomIn, "Zoom &In", "Ctrl++", EnableRule::CanZoomIn, CheckRule::None},
-    CommandInfo{kCmdZoomOut, "Zoom &Out", "Ctrl+-", EnableRule::CanZoomOut, CheckRule::None},
-    CommandInfo{kCmdActualSize, "&Actual Size", "Ctrl+0", EnableRule::Zoomed, CheckRule::None},
-    CommandInfo{kCmdOptions, "&General Options...", "", EnableRule::Always, CheckRule::None},
-    CommandInfo{kCmdKeyboardMap, "&Keyboard Map...", "", EnableRule::Always, CheckRule::None},
-    CommandInfo{kCmdFastExecution, "Execute Programs at &Maximum Speed", "", EnableRule::Always,
+    CommandInfo{kCmdLoadProgram, QT_TRANSLATE_NOOP("Menu", "&Load Program..."), "", EnableRule::Operable, CheckRule::None},
+    CommandInfo{kCmdSaveProgram, QT_TRANSLATE_NOOP("Menu", "&Save Program..."), "", EnableRule::Operable, CheckRule::None},
+    CommandInfo{kCmdImportState, QT_TRANSLATE_NOOP("Menu", "&Import Vexlo State..."), "", EnableRule::Operable, CheckRule::None},
+    CommandInfo{kCmdExportState, QT_TRANSLATE_NOOP("Menu", "&Export Vexlo State..."), "", EnableRule::Operable, CheckRule::None},
+    CommandInfo{kCmdExit, QT_TRANSLATE_NOOP("Menu", "E&xit"), "Ctrl+Q", EnableRule::Always, CheckRule::None},
+    CommandInfo{kCmdCopy, QT_TRANSLATE_NOOP("Menu", "&Copy"), "Ctrl+C", EnableRule::Operable, CheckRule::None},
+    CommandInfo{kCmdPaste, QT_TRANSLATE_NOOP("Menu", "&Paste"), "Ctrl+V", EnableRule::OperableWithClipboardText, CheckRule::None},
+    CommandInfo{kCmdPasteSpecial, QT_TRANSLATE_NOOP("Menu", "Paste &Special..."), "", EnableRule::OperableWithClipboardText, CheckRule::None},
+    CommandInfo{kCmdViewStack, QT_TRANSLATE_NOOP("Menu", "View &Stack..."), "", EnableRule::StackViewClosed, CheckRule::None},
+    CommandInfo{kCmdViewRegisters, QT_TRANSLATE_NOOP("Menu", "View &Registers..."), "", EnableRule::RegisterViewClosed, CheckRule::None},
+    CommandInfo{kCmdViewProgram, QT_TRANSLATE_NOOP("Menu", "View &Program..."), "", EnableRule::ProgramViewClosed, CheckRule::None},
+    CommandInfo{kCmdZoomIn, QT_TRANSLATE_NOOP("Menu", "Zoom &In"), "Ctrl++", EnableRule::CanZoomIn, CheckRule::None},
+    CommandInfo{kCmdZoomOut, QT_TRANSLATE_NOOP("Menu", "Zoom &Out"), "Ctrl+-", EnableRule::CanZoomOut, CheckRule::None},
+    CommandInfo{kCmdActualSize, QT_TRANSLATE_NOOP("Menu", "&Actual Size"), "Ctrl+0", EnableRule::Zoomed, CheckRule::None},
+    CommandInfo{kCmdOptions, QT_TRANSLATE_NOOP("Menu", "&General Options..."), "", EnableRule::Always, CheckRule::None},
+    CommandInfo{kCmdKeyboardMap, QT_TRANSLATE_NOOP("Menu", "&Keyboard Map..."), "", EnableRule::Always, CheckRule::None},
+    CommandInfo{kCmdFastExecution, QT_TRANSLATE_NOOP("Menu", "Execute Programs at &Maximum Speed"), "", EnableRule::Always,
                 CheckRule::FastExecution},
-    CommandInfo{kCmdToggleSeparators, "&Toggle Separators", "", EnableRule::OperableNoEntry, CheckRule::None},
-    CommandInfo{kCmdClearAll, "Clear &All Memory...", "", EnableRule::Operable, CheckRule::None},
-    CommandInfo{kCmdClearRegisters, "Clear &Registers...", "", EnableRule::Operable, CheckRule::None},
-    CommandInfo{kCmdClearPrograms, "Clear &Programs...", "", EnableRule::Operable, CheckRule::None},
-    CommandInfo{kCmdFactorySettings, "&Factory Settings...", "", EnableRule::CalculatorOn, CheckRule::None},
-    CommandInfo{kCmdKeepOnTop, "&Keep On Top", "", EnableRule::Always, CheckRule::KeepOnTop},
-    CommandInfo{kCmdHideMenu, "&Hide Main Menu", "", EnableRule::CaptionShown, CheckRule::HideMenu},
-    CommandInfo{kCmdTileViews, "&Tile Views", "", EnableRule::AnyViewOpen, CheckRule::None},
-    CommandInfo{kCmdFocusStack, "Focus on &Stack", "", EnableRule::StackViewOpen, CheckRule::None},
-    CommandInfo{kCmdFocusRegisters, "Focus on &Registers", "", EnableRule::RegisterViewOpen, CheckRule::None},
-    CommandInfo{kCmdFocusProgram, "Focus on &Program", "", EnableRule::ProgramViewOpen, CheckRule::None},
-    CommandInfo{kCmdHelpContents, "&Help Contents...", "", EnableRule::HelpFileFound, CheckRule::None},
-    CommandInfo{kCmdManual, "Vexlo &Manual...", "", EnableRule::ManualFileFound, CheckRule::None},
-    CommandInfo{kCmdWebSite, "Vexlo &Web Site...", "", EnableRule::Always, CheckRule::None},
-    CommandInfo{kCmdAbout, "&About Vexlo...", "", EnableRule::Always, CheckRule::None},
+    CommandInfo{kCmdToggleSeparators, QT_TRANSLATE_NOOP("Menu", "&Toggle Separators"), "", EnableRule::OperableNoEntry, CheckRule::None},
+    CommandInfo{kCmdClearAll, QT_TRANSLATE_NOOP("Menu", "Clear &All Memory..."), "", EnableRule::Operable, CheckRule::None},
+    CommandInfo{kCmdClearRegisters, QT_TRANSLATE_NOOP("Menu", "Clear &Registers..."), "", EnableRule::Operable, CheckRule::None},
+    CommandInfo{kCmdClearPrograms, QT_TRANSLATE_NOOP("Menu", "Clear &Programs..."), "", EnableRule::Operable, CheckRule::None},
+    CommandInfo{kCmdFactorySettings, QT_TRANSLATE_NOOP("Menu", "&Factory Settings..."), "", EnableRule::CalculatorOn, CheckRule::None},
+    CommandInfo{kCmdKeepOnTop, QT_TRANSLATE_NOOP("Menu", "&Keep On Top"), "", EnableRule::Always, CheckRule::KeepOnTop},
+    CommandInfo{kCmdHideMenu, QT_TRANSLATE_NOOP("Menu", "&Hide Main Menu"), "", EnableRule::CaptionShown, CheckRule::HideMenu},
+    CommandInfo{kCmdTileViews, QT_TRANSLATE_NOOP("Menu", "&Tile Views"), "", EnableRule::AnyViewOpen, CheckRule::None},
+    CommandInfo{kCmdFocusStack, QT_TRANSLATE_NOOP("Menu", "Focus on &Stack"), "", EnableRule::StackViewOpen, CheckRule::None},
+    CommandInfo{kCmdFocusRegisters, QT_TRANSLATE_NOOP("Menu", "Focus on &Registers"), "", EnableRule::RegisterViewOpen, CheckRule::None},
+    CommandInfo{kCmdFocusProgram, QT_TRANSLATE_NOOP("Menu", "Focus on &Program"), "", EnableRule::ProgramViewOpen, CheckRule::None},
+    CommandInfo{kCmdHelpContents, QT_TRANSLATE_NOOP("Menu", "&Help Contents..."), "", EnableRule::HelpFileFound, CheckRule::None},
+    CommandInfo{kCmdManual, QT_TRANSLATE_NOOP("Menu", "Vexlo &Manual..."), "", EnableRule::ManualFileFound, CheckRule::None},
+    CommandInfo{kCmdWebSite, QT_TRANSLATE_NOOP("Menu", "Vexlo &Web Site..."), "", EnableRule::Always, CheckRule::None},
+    CommandInfo{kCmdAbout, QT_TRANSLATE_NOOP("Menu", "&About Vexlo..."), "", EnableRule::Always, CheckRule::None},
 };
 
 // The row of a command id, or nullptr.
@@ -138,7 +140,7 @@ constexpr const CommandInfo* FindCommand(int id) {
 inline constexpr int kSeparator = 0;
 
 struct MenuInfo {
-    std::string_view title;
+    std::string_view title;   // English, translated in context "Menu"
     std::span<const int> items;
 };
 
@@ -158,8 +160,12 @@ inline constexpr auto kHelpMenu = std::to_array<int>({kCmdHelpContents, kCmdManu
 
 // The main menu bar, in its order: File, Edit, View, Options, Window, Help.
 inline constexpr std::array kMainMenus = {
-    MenuInfo{"&File", kFileMenu},       MenuInfo{"&Edit", kEditMenu},     MenuInfo{"&View", kViewMenu},
-    MenuInfo{"&Options", kOptionsMenu}, MenuInfo{"&Window", kWindowMenu}, MenuInfo{"&Help", kHelpMenu},
+    MenuInfo{QT_TRANSLATE_NOOP("Menu", "&File"), kFileMenu},
+    MenuInfo{QT_TRANSLATE_NOOP("Menu", "&Edit"), kEditMenu},
+    MenuInfo{QT_TRANSLATE_NOOP("Menu", "&View"), kViewMenu},
+    MenuInfo{QT_TRANSLATE_NOOP("Menu", "&Options"), kOptionsMenu},
+    MenuInfo{QT_TRANSLATE_NOOP("Menu", "&Window"), kWindowMenu},
+    MenuInfo{QT_TRANSLATE_NOOP("Menu", "&Help"), kHelpMenu},
 };
 
 // The context menu over the display.

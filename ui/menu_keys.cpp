@@ -21,14 +21,15 @@ bool CVexloDlg::MenuKey(QKeyEvent* event) {
     const bool shift = mods == Qt::ShiftModifier;
     if (LookupKey(m_keyMap, VirtualKeyFromQt(Qt::Key_F10, false), false, shift, false) >= 0) return false;
     if (event->type() != QEvent::KeyPress || event->isAutoRepeat()) return true;
-    const QPoint corner = m_face->mapToGlobal(QPoint(ZoomedLength(5, ZoomPercent()), ZoomedLength(5, ZoomPercent())));
+    const int inset = ZoomedLength(5, m_zoom->Percent());
+    const QPoint corner = m_face->mapToGlobal(QPoint(inset, inset));
     if (shift) {
         ShowContextMenu(corner);
     } else if (!menuBar()->isHidden()) {
         menuBar()->setFocus(Qt::MenuBarFocusReason);
         menuBar()->setActiveAction(menuBar()->actions().value(0));
     } else {
-        UpdateMenuStates();
+        m_commands->UpdateStates();
         MainMenuPopup()->popup(corner);
     }
     return true;

@@ -1,5 +1,9 @@
 #include "ui/menu_shortcuts.h"
 
+#include <QAction>
+#include <QKeySequence>
+
+#include "ui/command_table.h"
 #include "ui/key_names.h"
 
 namespace vexlo {
@@ -7,6 +11,7 @@ namespace vexlo {
 namespace {
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString What(const MenuKeystroke& stroke) { return QCoreApplication::translate("MenuKeys", stroke.what); }
 
 bool MapHas(const KeyMapTable& map, const MenuKeystroke& stroke) {
     return LookupKey(map, stroke.key, (stroke.flags & kKeyFlagCtrl) != 0, (stroke.flags & kKeyFlagShift) != 0,
@@ -36,19 +41,35 @@ QString ShownShortcut(const KeyMapTable& map, int command) {
     return Text(info->shortcut);
 }
 
+bool KeyMapHasKey(const KeyMapTable& map, const QKeyEvent& event) {
+    const PcKeyMessage key = PcKeyFromEvent(event);
+    return LookupKey(map, key.virtualKey, key.modifiers.testFlag(Qt::ControlModifier),
+                     key.modifiers.testFlag(Qt::ShiftModifier), key.modifiers.testFlag(Qt::AltModifier)) >= 0;
+}
+
+void ShowMenuShortcuts(const KeyMapTable& map, const CCommandTable& commands) {
+    for (const CommandInfo& info : kCommands)
+        if (QAction* action = commands.Action(info.id); action && !info.shortcut.empty())
+            action->setShortcut(QKeySequence(ShownShortcut(map, info.id)));
+}
+
 QString MenuKeystrokeNote(uint8_t flags, uint16_t key) {
     const MenuKeystroke* stroke = FindMenuKeystroke(flags, key);
     if (!stroke) return {};
     const QString name = KeystrokeName(flags, key);
+    if (stroke->fixed && stroke->command == 0)
+        return QCoreApplication::translate("MenuKeys", "%1 always %2: it never presses a calculator key.")
+            .arg(name, What(*stroke));
     if (stroke->fixed)
-        return QStringLiteral("%1 always %2: it never presses a calculator key.")
-            .arg(name, stroke->command == 0 ? Text(stroke->what) : QStringLiteral("runs ") + Text(stroke->what));
+        return QCoreApplication::translate("MenuKeys", "%1 always runs %2: it never presses a calculator key.")
+            .arg(name, What(*stroke));
     if (stroke->command == 0)
-        return QStringLiteral("%1 also %2; while a calculator key has it, it presses that key instead.")
-            .arg(name, Text(stroke->what));
-    return QStringLiteral("%1 is also the shortcut of %2; while a calculator key has it, it presses that key "
-                          "instead.")
-        .arg(name, Text(stroke->what));
+        return QCoreApplication::translate(
+                   "MenuKeys", "%1 also %2; while a calculator key has it, it presses that key instead.")
+            .arg(name, What(*stroke));
+    return QCoreApplication::translate(
+               "MenuKeys", "%1 is also the shortcut of %2; while a calculator key has it, it presses that key instead.")
+        .arg(name, What(*stroke));
 }
 
 }  // namespace vexlo

@@ -13,6 +13,7 @@
 // Pure data and lookups; the window and the Keyboard Map dialog use them.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -23,14 +24,18 @@
 #include "ui/key_translation.h"
 #include "ui/menu_commands.h"
 
+class QKeyEvent;
+
 namespace vexlo {
+
+class CCommandTable;
 
 struct MenuKeystroke {
     uint8_t flags;
     uint16_t key;
     int command;              // the menu command, or 0 for the keys that open menus
     bool fixed;               // before the key map: no calculator key gets it
-    std::string_view what;    // what it does, for the Keyboard Map dialog
+    const char* what;         // what it does, for the Keyboard Map dialog (translated in "MenuKeys")
 };
 
 namespace menu_keys {
@@ -41,24 +46,37 @@ constexpr uint8_t kCtrlShift = kKeyFlagsPlain | kKeyFlagCtrl | kKeyFlagShift;
 constexpr uint16_t Key(int virtualKey) { return static_cast<uint16_t>(virtualKey); }
 }  // namespace menu_keys
 
+// What each menu key does, as the Keyboard Map dialog names it.
+namespace menu_keys {
+inline constexpr const char* kDoesNothing = QT_TRANSLATE_NOOP("MenuKeys", "does nothing in the calculator window");
+inline constexpr const char* kCopy = QT_TRANSLATE_NOOP("MenuKeys", "Edit ▸ Copy");
+inline constexpr const char* kPaste = QT_TRANSLATE_NOOP("MenuKeys", "Edit ▸ Paste");
+inline constexpr const char* kExit = QT_TRANSLATE_NOOP("MenuKeys", "File ▸ Exit");
+inline constexpr const char* kZoomIn = QT_TRANSLATE_NOOP("MenuKeys", "View ▸ Zoom In");
+inline constexpr const char* kZoomOut = QT_TRANSLATE_NOOP("MenuKeys", "View ▸ Zoom Out");
+inline constexpr const char* kActualSize = QT_TRANSLATE_NOOP("MenuKeys", "View ▸ Actual Size");
+inline constexpr const char* kMainMenu = QT_TRANSLATE_NOOP("MenuKeys", "opens the main menu");
+inline constexpr const char* kDisplayMenu = QT_TRANSLATE_NOOP("MenuKeys", "opens the display's menu");
+}  // namespace menu_keys
+
 // The first row of a command is the keystroke its menu item shows.
 inline constexpr std::array kMenuKeystrokes = {
-    MenuKeystroke{menu_keys::kPlain, menu_keys::Key(vkey::kEscape), 0, true, "does nothing in the calculator window"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key('C'), kCmdCopy, true, "Edit \u25B8 Copy"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kInsert), kCmdCopy, true, "Edit \u25B8 Copy"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key('V'), kCmdPaste, true, "Edit \u25B8 Paste"},
-    MenuKeystroke{menu_keys::kShift, menu_keys::Key(vkey::kInsert), kCmdPaste, true, "Edit \u25B8 Paste"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key('Q'), kCmdExit, false, "File \u25B8 Exit"},
+    MenuKeystroke{menu_keys::kPlain, menu_keys::Key(vkey::kEscape), 0, true, menu_keys::kDoesNothing},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key('C'), kCmdCopy, true, menu_keys::kCopy},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kInsert), kCmdCopy, true, menu_keys::kCopy},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key('V'), kCmdPaste, true, menu_keys::kPaste},
+    MenuKeystroke{menu_keys::kShift, menu_keys::Key(vkey::kInsert), kCmdPaste, true, menu_keys::kPaste},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key('Q'), kCmdExit, false, menu_keys::kExit},
     // "Ctrl++" is Ctrl with Shift and the = + key on most keyboards.
-    MenuKeystroke{menu_keys::kCtrlShift, menu_keys::Key(vkey::kOemPlus), kCmdZoomIn, false, "View \u25B8 Zoom In"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kOemPlus), kCmdZoomIn, false, "View \u25B8 Zoom In"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kAdd), kCmdZoomIn, false, "View \u25B8 Zoom In"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kOemMinus), kCmdZoomOut, false, "View \u25B8 Zoom Out"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kSubtract), kCmdZoomOut, false, "View \u25B8 Zoom Out"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::k0), kCmdActualSize, false, "View \u25B8 Actual Size"},
-    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kNumpad0), kCmdActualSize, false, "View \u25B8 Actual Size"},
-    MenuKeystroke{menu_keys::kPlain, menu_keys::Key(vkey::kF1 + 9), 0, false, "opens the main menu"},
-    MenuKeystroke{menu_keys::kShift, menu_keys::Key(vkey::kF1 + 9), 0, false, "opens the display's menu"},
+    MenuKeystroke{menu_keys::kCtrlShift, menu_keys::Key(vkey::kOemPlus), kCmdZoomIn, false, menu_keys::kZoomIn},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kOemPlus), kCmdZoomIn, false, menu_keys::kZoomIn},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kAdd), kCmdZoomIn, false, menu_keys::kZoomIn},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kOemMinus), kCmdZoomOut, false, menu_keys::kZoomOut},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kSubtract), kCmdZoomOut, false, menu_keys::kZoomOut},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::k0), kCmdActualSize, false, menu_keys::kActualSize},
+    MenuKeystroke{menu_keys::kCtrl, menu_keys::Key(vkey::kNumpad0), kCmdActualSize, false, menu_keys::kActualSize},
+    MenuKeystroke{menu_keys::kPlain, menu_keys::Key(vkey::kF1 + 9), 0, false, menu_keys::kMainMenu},
+    MenuKeystroke{menu_keys::kShift, menu_keys::Key(vkey::kF1 + 9), 0, false, menu_keys::kDisplayMenu},
 };
 
 namespace detail {
@@ -85,6 +103,13 @@ int MenuShortcutCommand(const KeyMapTable& map, int virtualKey, bool ctrl, bool 
 // The shortcut a command's menu item shows: its own (as the command table
 // writes it, "Ctrl+Q") unless a calculator key has taken it; empty then.
 QString ShownShortcut(const KeyMapTable& map, int command);
+
+// Whether the key map gives a calculator key the keystroke of a key event
+// (so that the zoom and the menus let it go).
+bool KeyMapHasKey(const KeyMapTable& map, const QKeyEvent& event);
+
+// Every command's menu item shows its shortcut as ShownShortcut says.
+void ShowMenuShortcuts(const KeyMapTable& map, const CCommandTable& commands);
 
 // What the Keyboard Map dialog says of a keystroke chosen for a calculator
 // key when it is also a menu key; empty when it is none.

@@ -24,39 +24,38 @@ constexpr bool BoxIdsUnique() {
 }
 static_assert(BoxIdsUnique(), "one check box per option");
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
 
 }  // namespace
 
 COptionsDlg::COptionsDlg(const OptionValues& values, bool clickAvailable, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
     setObjectName(QStringLiteral("options"));
     auto* layout = new QVBoxLayout(this);
 
     for (size_t i = 0; i < kOptionBoxes.size(); ++i) {
         const OptionBox& row = kOptionBoxes[i];
-        auto* box = new QCheckBox(Text(row.text), this);
+        auto* box = new QCheckBox(tr(row.text), this);
         box->setObjectName(ControlName(row.id));
         box->setChecked(values.*row.option);
         if (row.id == kClickBoxId && !clickAvailable) {
             box->setEnabled(false);
-            box->setToolTip(QStringLiteral("No sound device is available."));
+            box->setToolTip(tr("No sound device is available."));
         }
         layout->addWidget(box);
         m_boxes[i] = box;
     }
 
-    auto* group = new QGroupBox(QStringLiteral("Emulator Memory Model"), this);
+    auto* group = new QGroupBox(tr("Emulator Memory Model"), this);
     auto* groupLayout = new QVBoxLayout(group);
     auto* models = new QButtonGroup(this);
     for (size_t model = 0; model < kMemoryModelButtons.size(); ++model) {
         const MemoryModelButton& row = kMemoryModelButtons[model];
-        auto* radio = new QRadioButton(Text(row.text), group);
+        auto* radio = new QRadioButton(tr(row.text), group);
         radio->setObjectName(ControlName(row.id));
         radio->setChecked(values.memoryModel == static_cast<int>(model));
         models->addButton(radio, static_cast<int>(model));
-        auto* note = new QLabel(Text(row.note), group);
+        auto* note = new QLabel(tr(row.note), group);
         // The note stands under its button's text.
         note->setIndent(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 6);
         groupLayout->addWidget(radio);

@@ -7,7 +7,6 @@
 #include <QDialog>
 
 #include <array>
-#include <string_view>
 
 class QCheckBox;
 class QRadioButton;
@@ -32,21 +31,22 @@ struct OptionValues {
 // A check box: its control id, its text and the option it sets.
 struct OptionBox {
     int id;
-    std::string_view text;
+    const char* text;   // English, translated in the dialog's context
     bool OptionValues::*option;
 };
 
 // The check boxes in their on-screen order, top to bottom.
 inline constexpr std::array<OptionBox, 9> kOptionBoxes = {{
-    {1017, "The &emulator is always on ", &OptionValues::alwaysOn},
-    {1015, "&Keep the emulator on top of other windows", &OptionValues::keepOnTop},
-    {1019, "&Hide the main menu", &OptionValues::hideMenu},
-    {1021, "Hide the &title bar and main menu", &OptionValues::noCaption},
-    {1018, "&Restore auxiliary views at launch time", &OptionValues::restoreWindows},
-    {1025, "&Move auxiliary views with main window", &OptionValues::glueViews},
-    {1016, "Key &presses make a click sound", &OptionValues::keyClick},
-    {1020, "E&xecute programs at maximum speed", &OptionValues::fastExecution},
-    {1024, "&Display floating point in Vexlo format (Auxiliary views)", &OptionValues::customFloatDisplay},
+    {1017, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "The &emulator is always on "), &OptionValues::alwaysOn},
+    {1015, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "&Keep the emulator on top of other windows"), &OptionValues::keepOnTop},
+    {1019, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "&Hide the main menu"), &OptionValues::hideMenu},
+    {1021, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "Hide the &title bar and main menu"), &OptionValues::noCaption},
+    {1018, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "&Restore auxiliary views at launch time"), &OptionValues::restoreWindows},
+    {1025, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "&Move auxiliary views with main window"), &OptionValues::glueViews},
+    {1016, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "Key &presses make a click sound"), &OptionValues::keyClick},
+    {1020, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "E&xecute programs at maximum speed"), &OptionValues::fastExecution},
+    {1024, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "&Display floating point in Vexlo format (Auxiliary views)"),
+     &OptionValues::customFloatDisplay},
 }};
 inline constexpr int kClickBoxId = 1016;
 
@@ -54,12 +54,14 @@ inline constexpr int kClickBoxId = 1016;
 // the note under each.
 struct MemoryModelButton {
     int id;
-    std::string_view text;
-    std::string_view note;
+    const char* text;   // English, translated in the dialog's context
+    const char* note;
 };
 inline constexpr std::array<MemoryModelButton, 2> kMemoryModelButtons = {{
-    {1022, "&Strictly follow original Vexlo specifications", "[203 Bytes of shared storage for registers and programs]"},
-    {1023, "&Use separate storage for registers and for programs", "[203 Programs lines, 406 Registers]"},
+    {1022, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "&Strictly follow original Vexlo specifications"),
+     QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "[203 Bytes of shared storage for registers and programs]")},
+    {1023, QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "&Use separate storage for registers and for programs"),
+     QT_TRANSLATE_NOOP("vexlo::COptionsDlg", "[203 Programs lines, 406 Registers]")},
 }};
 
 class COptionsDlg : public QDialog {

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <string_view>
+#include "engine/calc_state.h"
 
 namespace vexlo {
 
@@ -19,19 +19,33 @@ namespace {
 // dialog's control ids, in the order of PasteChoice.
 struct ReadingRow {
     int radioId;
-    std::string_view label;
+    const char* label;   // English, translated in the dialog's context
     int editId;
 };
 
 constexpr std::array<ReadingRow, kPasteChoices> kReadingRows = {{
-    {1031, "&Hex", 1024},
-    {1032, "&Decimal", 1025},
-    {1033, "&Octal", 1026},
-    {1034, "&Binary", 1027},
-    {1035, "&Float", 1028},
+    {1031, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "&Hex"), 1024},
+    {1032, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "&Decimal"), 1025},
+    {1033, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "&Octal"), 1026},
+    {1034, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "&Binary"), 1027},
+    {1035, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "&Float"), 1028},
 }};
 static_assert(kReadingRows[kPasteHex].radioId == 1031 && kReadingRows[kPasteFloat].radioId == 1035,
               "one row per PasteChoice, in its order");
+
+// The number modes' names, as the calculator names them (ModeName).
+struct ModeNameRow {
+    int mode;
+    const char* name;   // English, translated in the dialog's context
+};
+
+constexpr std::array<ModeNameRow, 5> kModeNames = {{
+    {kModeBin, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "Binary")},
+    {kModeOct, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "Octal")},
+    {kModeDec, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "Decimal")},
+    {kModeHex, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "Hex")},
+    {kModeFloat, QT_TRANSLATE_NOOP("vexlo::CPasteSpecial", "Float")},
+}};
 
 constexpr int kClipTextId = 1023;
 constexpr int kModeNameId = 1029;
@@ -60,22 +74,22 @@ QString CPasteSpecial::ShownText(const QString& clipText) {
 CPasteSpecial::CPasteSpecial(const QString& clipText, const std::array<QString, kPasteChoices>& previews,
                              const QString& modeName, int choice, QWidget* parent)
     : QDialog(parent), m_choices(new QButtonGroup(this)) {
-    setWindowTitle(QStringLiteral("Paste Special"));
+    setWindowTitle(tr("Paste Special"));
     setObjectName(QStringLiteral("pasteSpecial"));
 
     auto* layout = new QVBoxLayout(this);
-    auto* clipLabel = new QLabel(QStringLiteral("Text in Clipboard: "), this);
+    auto* clipLabel = new QLabel(tr("Text in Clipboard: "), this);
     QLineEdit* clipBox = ReadOnlyBox(ShownText(clipText), kClipTextId, this);
     clipBox->setMinimumWidth(320);
     clipLabel->setBuddy(clipBox);
     layout->addWidget(clipLabel);
     layout->addWidget(clipBox);
 
-    layout->addWidget(new QLabel(QStringLiteral("Treat Clipboard text as:"), this));
+    layout->addWidget(new QLabel(tr("Treat Clipboard text as:"), this));
     auto* grid = new QGridLayout;
     for (int c = 0; c < kPasteChoices; ++c) {
         const ReadingRow& row = kReadingRows[static_cast<size_t>(c)];
-        auto* radio = new QRadioButton(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())), this);
+        auto* radio = new QRadioButton(tr(row.label), this);
         radio->setObjectName(ControlName(row.radioId));
         m_choices->addButton(radio, c);
         grid->addWidget(radio, c, 0);
@@ -85,7 +99,7 @@ CPasteSpecial::CPasteSpecial(const QString& clipText, const std::array<QString, 
     layout->addLayout(grid);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Emulator Mode: "), this));
+    bottom->addWidget(new QLabel(tr("Emulator Mode: "), this));
     auto* mode = new QLabel(modeName, this);
     mode->setObjectName(ControlName(kModeNameId));
     bottom->addWidget(mode);
@@ -101,6 +115,12 @@ CPasteSpecial::CPasteSpecial(const QString& clipText, const std::array<QString, 
         preselected->setFocus();
     }
     setFixedSize(sizeHint());
+}
+
+QString CPasteSpecial::ModeText(int mode) {
+    for (const ModeNameRow& row : kModeNames)
+        if (row.mode == mode) return tr(row.name);
+    return {};
 }
 
 int CPasteSpecial::Choice() const {

@@ -29,6 +29,10 @@ public:
     static constexpr int kShownTextLength = 256;
     static QString ShownText(const QString& clipText);
 
+    // The name of a number mode as the dialog shows it ("Hex"), in the
+    // user's language; empty for a mode that has none.
+    static QString ModeText(int mode);
+
 private:
     QButtonGroup* m_choices;
 };

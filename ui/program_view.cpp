@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "engine/host.h"
 #include "engine/instruction_table.h"
+#include "session/calc_session.h"
 #include "storage/program_file.h"
 #include "storage/view_placement.h"
 
@@ -75,13 +77,14 @@ void CProgList::contextMenuEvent(QContextMenuEvent* event) {
 
 // ----------------------------------------------------------------- view
 
-CProgramView::CProgramView(CAuxViews& views, CalcState& state, QWidget* owner)
-    : CAuxView(views, state, kViewProgram, kProgramViewKey, QStringLiteral("Program View"), owner), m_calc(state) {
+CProgramView::CProgramView(CAuxViews& views, CCalcSession& session, QWidget* owner)
+    : CAuxView(views, session.State(), kViewProgram, kProgramViewKey, tr("Program View"), owner),
+      m_session(session) {
     setObjectName(QStringLiteral("programView"));
     m_list = new CProgList(this);
     m_list->setObjectName(QStringLiteral("programList"));
-    m_list->setAccessibleName(QStringLiteral("Program"));
-    m_model = new CTextListModel({QStringLiteral("Program Code"), QStringLiteral("Command")},
+    m_list->setAccessibleName(tr("Program"));
+    m_model = new CTextListModel({tr("Program Code"), tr("Command")},
                                  {Qt::AlignLeft, Qt::AlignLeft}, this);
     m_list->setModel(m_model);
     auto* layout = new QVBoxLayout(this);
@@ -89,16 +92,26 @@ CProgramView::CProgramView(CAuxViews& views, CalcState& state, QWidget* owner)
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("programMenu"));
-    m_moveIp = m_menu->addAction(QStringLiteral("&Move IP to Cursor"), this, &CProgramView::MoveIpToCursor);
-    m_menu->addAction(QStringLiteral("&Show IP"), this, &CProgramView::ShowIp);
-    m_menu->addAction(QStringLiteral("&Copy Program"), this, &CProgramView::CopyProgram);
+    //: IP: the instruction pointer, the program line the calculator is at
+    m_moveIp = m_menu->addAction(tr("&Move IP to Cursor"), this, &CProgramView::MoveIpToCursor);
+    m_menu->addAction(tr("&Show IP"), this, &CProgramView::ShowIp);
+    m_menu->addAction(tr("&Copy Program"), this, &CProgramView::CopyProgram);
     connect(m_list, &CProgList::menuRequested, this, [this](const QPoint& at) {
         UpdateMenuStates();
         m_menu->popup(at);
     });
 }
 
-QSize CProgramView::DefaultSize() const { return SideViewSize(300); }
+QSize CProgramView::DefaultSize() const {
+    // Each column gets half the list; both halves wide enough for the
+    // longer heading in the language and the font of the desktop.
+    const QHeaderView* header = m_list->horizontalHeader();
+    const int heading = std::max(header->sectionSizeHint(0), header->sectionSizeHint(1));
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int around = margins.left() + margins.right() + 2 * m_list->frameWidth() +
+                       m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    return SideViewSize(std::max(300, 2 * heading + around));
+}
 
 QList<int> CProgramView::DefaultColumnWidths() const {
     const int w = std::max(1, m_list->ColumnsWidth() / 2);
@@ -154,14 +167,17 @@ void CProgramView::UpdateMenuStates() {
 
 void CProgramView::MoveIpToCursor() {
     const int n = m_list->HitItem();
-    {
-        std::lock_guard lock(m_calc.m_lock);
-        // The calculator may have been switched off or started a run since
-        // the menu opened.
-        if (n < 0 || n >= kProgramLines || !m_calc.m_on || m_calc.m_program.m_running) return;
-        if (!m_calc.GotoLine(n)) return;   // beyond the last line
-    }
-    SelectProgramRow(n);
+    if (n < 0 || n >= kProgramLines) return;
+    // The calculator may have been switched off or started a run since the
+    // menu opened; a line beyond the last one is not gone to. The view
+    // follows the pointer when the session tells it.
+    m_session.Post([n](CCalcSession& turn) {
+        turn.Locked([n](CalcState& s) {
+            if (s.m_on && !s.m_program.m_running && s.GotoLine(n)) s.RefreshViews(kViewProgram, -1, n);
+        });
+    });
+    // Done at once when the calculator was free: the row shows it now.
+    if (m_session.Read([](const CalcState& s) { return s.m_program.m_line; }) == n) SelectProgramRow(n);
 }
 
 void CProgramView::ShowIp() {

@@ -19,6 +19,8 @@ class QMenu;
 
 namespace vexlo {
 
+class CCalcSession;
+
 // The program as "&Copy Program" puts it on the clipboard: per line from
 // 000 to the last, the line's text padded with spaces to 20 characters
 // (longer texts are not cut), its instruction, CR LF. Call under the
@@ -49,7 +51,8 @@ private:
 class CProgramView final : public CAuxView {
     Q_OBJECT
 public:
-    CProgramView(CAuxViews& views, CalcState& state, QWidget* owner);
+    // Reads the session's state; Move IP to Cursor is a job of the session.
+    CProgramView(CAuxViews& views, CCalcSession& session, QWidget* owner);
 
     // Rebuilds every row from the program, then selects the current line.
     void RefreshProgramRows();
@@ -84,7 +87,7 @@ private:
     };
     Shown Current() const;   // under the state's lock
 
-    CalcState& m_calc;
+    CCalcSession& m_session;
     CProgList* m_list;
     CTextListModel* m_model;
     QMenu* m_menu;

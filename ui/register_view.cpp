@@ -34,12 +34,13 @@ QString RegisterRowId(int i) {
 }
 
 CRegisterView::CRegisterView(CAuxViews& views, const CalcState& state, QWidget* owner)
-    : CAuxView(views, state, kViewRegisters, kRegisterViewKey, QStringLiteral("Register View"), owner) {
+    : CAuxView(views, state, kViewRegisters, kRegisterViewKey, tr("Register View"), owner) {
     setObjectName(QStringLiteral("registerView"));
     m_list = new CViewList(this);
     m_list->setObjectName(QStringLiteral("registerList"));
-    m_list->setAccessibleName(QStringLiteral("Registers"));
-    m_model = new CTextListModel({QStringLiteral("ID"), QStringLiteral("Value")},
+    m_list->setAccessibleName(tr("Registers"));
+    //: the column of register names (R 0, R .1, R032, ...)
+    m_model = new CTextListModel({tr("ID"), tr("Value")},
                                  {Qt::AlignLeft, Qt::AlignRight}, this);
     m_list->setModel(m_model);
     m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -122,6 +123,11 @@ void CRegisterView::SyncRegisterRows() {
     RebuildRegisterRows();
     const int rows = m_model->rowCount();
     if (rows > 0) m_list->scrollTo(m_model->index(std::min(top, rows - 1), 0), QAbstractItemView::PositionAtTop);
+}
+
+void CRegisterView::SelectRegister(int i) {
+    if (i < 0 || i >= m_model->rowCount()) return;
+    m_list->SelectRow(i);
 }
 
 void CRegisterView::Refresh(bool force, bool) {

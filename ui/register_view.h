@@ -35,6 +35,8 @@ public:
     // the row that was at the top stays there (as far as the rows left
     // allow), so an unscrolled list still starts at R 0. Otherwise nothing.
     void SyncRegisterRows();
+    // An instruction touched register i: its row is selected and shown.
+    void SelectRegister(int i);
 
     CViewList* List() const override { return m_list; }
     const CTextListModel& Rows() const { return *m_model; }

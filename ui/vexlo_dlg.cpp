@@ -1,56 +1,46 @@
-// The main window: start-up in the calculator's order, the host seam the
-// engine talks to, the keypad's commands and the close sequence.
+// The main window: its parts, the start-up in the calculator's order, and
+// the close sequence.
 #include "ui/vexlo_dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QMenu>
 #include <QMenuBar>
-#include <QThread>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
-#include "display/schedule_thread.h"
+#include "session/calc_session.h"
 #include "session/lifecycle.h"
 #include "storage/settings_store.h"
-#include "storage/view_placement.h"
 #include "ui/accessibility.h"
 #include "ui/aux_views.h"
 #include "ui/click_player.h"
+#include "ui/clipboard_commands.h"
+#include "ui/core_text.h"
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
+#include "ui/file_commands.h"
 #include "ui/first_start_hint.h"
 #include "ui/key_layout.h"
-#include "ui/paste_typer.h"
+#include "ui/keyboard_router.h"
+#include "ui/keypad.h"
+#include "ui/option_commands.h"
+#include "ui/session_watch.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
 
 namespace vexlo {
 
-namespace {
-
-// How long the close waits, in rounds of the runner's own limit, for a
-// program run to end before the window's parts go away.
-constexpr int kRunEndWaitMs = 3000;
-constexpr int kRunEndRounds = 3;
-
-}  // namespace
-
-CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPaths docs, QString startFile,
+CVexloDlg::CVexloDlg(CCalcSession& session, CSettingsStore* store, DocumentPaths docs, QString startFile,
                      QWidget* parent)
     : QMainWindow(parent),
-      m_timers(timers),
+      m_session(session),
       m_store(store),
       m_docs(std::move(docs)),
       m_startFile(std::move(startFile)),
-      m_trackedTimers(timers ? std::make_unique<CTrackedTimers>(*timers) : nullptr),
-      m_state(this),
-      m_lcd(m_state, m_trackedTimers.get(), *this),
       m_keyMap(FactoryKeyMap()) {
-    for (auto& held : m_keyHeld) held = false;
-
     InstallAccessibleInterfaces();
 
     // 1. Title and icons.
@@ -66,21 +56,29 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_windowRect = QRect(CentredOrigin(screen->geometry(), m_face->size()), m_face->size());
 
-    // 3. The LCD over the display glass.
+    // 3. The LCD over the display glass, drawn from the session's LCD.
     m_viewport = new CViewport(m_face);
     m_viewport->move(kLcdLeft, kLcdTop);
-    m_viewport->SetPointCharSource([this] { return m_state.m_pointChar; });
-    m_viewport->Attach(&m_lcd);
+    m_viewport->SetPointCharSource([this] { return m_session.Read([](const CalcState& s) { return s.m_pointChar; }); });
+    m_viewport->Attach(&m_session.Lcd());
     // The LCD holds the keyboard focus for the face: keys typed there are
     // the calculator's, and a screen reader reads the display.
     m_face->setFocusProxy(m_viewport);
     m_viewport->installEventFilter(this);
     // Every change of the display may be the calculator switching on or off.
     m_viewport->SetRepaintHook([this] { UpdatePowerHint(); });
+    m_watch = new CSessionWatch(m_session, [viewport = m_viewport] { viewport->RequestRepaint(); }, this);
 
     // 4. Program memory starts empty (a fresh state is all zero).
-    // 5. The keypad, and the hint that shows a new user the way on.
-    BuildKeypad();
+    // 5. The keypad, the commands, the zoom and the PC keyboard, and the
+    //    hint that shows a new user the way on.
+    m_commands = new CCommandTable(*this, *this);
+    m_keypad = new CKeypad(*m_face, m_session, [this] { m_click.Click(); },
+                           [this] { return m_clipboard && m_clipboard->InterruptPaste(); });
+    for (int k = 0; k < kKeyCount; ++k) Button(k)->installEventFilter(this);
+    m_zoom = new CWindowZoom(*this, *m_commands, this);
+    m_keyboard = new CKeyboardRouter(m_keyMap, *m_keypad, m_session, [this](int command) { m_commands->Run(command); },
+                                     this);
     m_firstStartHint = new CFirstStartHint(m_face);
 
     // 6. The default folders of the file dialogs.
@@ -89,87 +87,85 @@ CVexloDlg::CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPat
     m_windowSettings.webSite = VEXLO_HOMEPAGE_URL;
 
     // 7. Settings and continuous memory, the memory division, the key map,
-    //    the word mask.
-    LoadStoredSettings();
-    ApplyKeyboardSettings();
+    //    the word mask; the tooltips and the click.
+    StartCalculatorHere();
+    m_keypad->UpdateTooltips(m_keyMap);
+    m_click.SetBackend(MakeSystemClickBackend());
+    SetKeyClick(m_windowSettings.keyClick);
 
-    // 8. Menus.
+    // 8. Menus and the commands' handlers.
+    m_fileCommands = new CFileCommands(*this);
+    m_clipboard = new CClipboardCommands(*this);
+    m_options = new COptionCommands(*this);
+    m_views = std::make_unique<CAuxViews>(*this, m_store);
+    m_views->InstallCommands(*m_commands);
+    connect(m_watch, &CSessionWatch::stateChanged, m_views.get(), &CAuxViews::RequestRefresh);
+    InstallWindowCommands();
     BuildMenus();
-    InstallClipboardCommands();
-    InstallOptionCommands();
 
     // 9, 10. Title bar and menu, which also place and show the window at
     // the zoom remembered (as far as the screen allows).
-    if (m_state.m_noCaption) setWindowFlag(Qt::FramelessWindowHint, true);
-    if (m_state.m_keepOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    const bool menuHidden = m_state.m_hideMenu || m_state.m_noCaption;
+    if (m_windowSettings.noCaption) setWindowFlag(Qt::FramelessWindowHint, true);
+    if (m_windowSettings.keepOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const bool menuHidden = m_windowSettings.hideMenu || m_windowSettings.noCaption;
     menuBar()->setVisible(!menuHidden);
-    m_zoomChoice = m_windowSettings.zoomPercent;
-    RefreshLook();
+    m_zoom->Choose(m_windowSettings.zoomPercent);
     ApplyMenu(menuHidden);
     // On a smaller screen the zoom may fit no longer. (It does not grow
     // back by itself on a larger one: a window that changed size whenever
     // its middle crossed a screen's edge would fight the hand moving it.)
     if (QWindow* native = windowHandle())
         connect(native, &QWindow::screenChanged, this, [this] {
-            if (ZoomPercent() > MaxZoomPercent()) RefreshLook();
+            if (m_zoom->Percent() > m_zoom->MaxPercent()) m_zoom->Refresh();
         });
 
     // 11. A file named on the command line.
-    OpenStartFile(m_startFile);
+    m_fileCommands->OpenStartFile(m_startFile);
 
     // 12. "Always On" switches the calculator on.
-    SwitchOnAtStart(m_state, false);
+    m_session.Post([](CCalcSession& turn) { SwitchOnAtStart(turn.State(), false); });
 
     UpdatePowerHint();
 
-    // 13. To the front.
+    // 13. To the front; the views that were open at the last exit come
+    // back once the window has finished starting.
     raise();
     activateWindow();
     m_face->setFocus();
+    if (m_windowSettings.restoreWindows) m_views->RestoreAtStart(m_windowSettings.viewsOpen);
 
     // A settings file the user made read-only is kept as it is: say so once.
     if (m_store && m_store->IsWriteProtected()) {
         const StorageResult problem = m_store->WriteProblem();
         QTimer::singleShot(0, this, [this, problem] {
-            Prompts().Warning(this, QString::fromStdString(problem.UserText()) +
-                                        QStringLiteral("\nVexlo will not save its settings and memory there."));
+            Prompts().Warning(this, TranslateCoreText(problem) + QLatin1Char('\n') +
+                                        QCoreApplication::translate(
+                                            "Vexlo", "Vexlo will not save its settings and memory there."));
         });
     }
 }
 
 CVexloDlg::~CVexloDlg() {
     m_closing = true;
-    if (!m_closed) m_state.Shutdown();
-    // The runner may still be on its way out (it ends after the line it is
-    // on); it must be gone before the LCD model it reports to.
-    for (int round = 0; round < kRunEndRounds; ++round)
-        if (m_state.WaitForRunEnd(kRunEndWaitMs)) break;
-    // No timer callback may reach the LCD model once it is gone.
-    if (m_timers) m_timers->Stop();
-    // Nothing asks the views for refreshes any more: they close, each
-    // saving its placement while the face they are placed against exists.
+    // The calculator stops first (a run ends, the session's thread and the
+    // timers stop): nothing reaches the window's parts after this.
+    if (!m_closed) m_session.Close();
+    delete m_watch;
+    m_watch = nullptr;
+    // The views close, each saving its placement while the face they are
+    // placed against exists.
     m_views.reset();
-    // The face, the LCD and the keys go while the state they show is
-    // still here.
+    // The face, the LCD and the keys go.
     delete takeCentralWidget();
     m_face = nullptr;
     m_viewport = nullptr;
-    m_buttons.fill(nullptr);
 }
 
-void CVexloDlg::BuildKeypad() {
-    for (const KeyFace& face : kKeyFaces) {
-        auto* button = new CBmpBtn(face, *this, m_face);
-        button->installEventFilter(this);
-        m_buttons[face.keyIndex] = button;
-    }
-}
-
-void CVexloDlg::LoadStoredSettings() {
+void CVexloDlg::StartCalculatorHere() {
     // The calculator's own start-up, as vexlo-cli has it too; the key map
     // and the window's place are the window's.
-    StartCalculator(m_state, m_store, m_windowSettings);
+    m_session.Post([this](CCalcSession& turn) { StartCalculator(turn.State(), m_store, m_windowSettings); });
+    m_session.SetRunSpeed(RunSpeed{m_windowSettings.fastExecution, true});
     if (m_store) m_keyMap = LoadKeyMap(*m_store);
     if (m_store && m_windowSettings.placement) {
         const vexlo::WindowRect& r = *m_windowSettings.placement;
@@ -177,20 +173,10 @@ void CVexloDlg::LoadStoredSettings() {
     }
 }
 
-int CVexloDlg::DisplayWindowEnd() const { return m_lcd.Copy().windowEnd; }
-
-CBmpBtn* CVexloDlg::Button(int keyIndex) const {
-    return keyIndex >= 0 && keyIndex < kKeyCount ? m_buttons[keyIndex] : nullptr;
-}
-
-void CVexloDlg::SetPrompts(IUserPrompts* prompts) { m_prompts = prompts; }
+CBmpBtn* CVexloDlg::Button(int keyIndex) const { return m_keypad ? m_keypad->Button(keyIndex) : nullptr; }
 
 void CVexloDlg::UpdatePowerHint() {
-    bool on = false;
-    {
-        std::lock_guard lock(m_state.m_lock);
-        on = m_state.m_on;
-    }
+    const bool on = m_session.Read([](const CalcState& s) { return s.m_on; });
     m_viewport->ShowSwitchedOff(!on);
     // Once on, the first start's hint is gone for good.
     if (on) m_windowSettings.switchedOnBefore = true;
@@ -200,80 +186,27 @@ void CVexloDlg::UpdatePowerHint() {
 }
 
 bool CVexloDlg::IsOperable() const {
-    std::lock_guard lock(m_state.m_lock);
-    return m_state.m_on && !m_state.m_program.m_running;
+    return m_session.Read([](const CalcState& s) { return s.m_on && !s.m_program.m_running; });
 }
 
-// ------------------------------------------------------------------ host
+// ------------------------------------------------------------------ keys
 
-void CVexloDlg::Update(DisplayUpdate kind) { m_lcd.Update(kind); }
-void CVexloDlg::SetWindow(int n) { m_lcd.SetWindow(n); }
-void CVexloDlg::ScrollWindow(int delta) { m_lcd.ScrollWindow(delta); }
-void CVexloDlg::StartBlanking() { m_lcd.StartBlanking(); }
-void CVexloDlg::Schedule(int timerId, int periodMs) { m_lcd.Schedule(timerId, periodMs); }
+bool CVexloDlg::HandleKeyMessage(const PcKeyMessage& key) { return m_keyboard->Handle(key); }
 
-bool CVexloDlg::IsKeyDown(int keyIndex) {
-    return keyIndex >= 0 && keyIndex < kKeyCount && m_keyHeld[keyIndex].load();
+bool CVexloDlg::HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat) {
+    return m_keyboard->Handle(PcKeyFromVirtualKey(virtualKey, modifiers, down, autoRepeat));
 }
 
-void CVexloDlg::RefreshViews(unsigned views, int selectRegister, int selectLine) {
-    emit viewsRefreshRequested(views, selectRegister, selectLine);
+void CVexloDlg::ReleaseAllKeys() { m_keyboard->ReleaseAll(); }
+
+bool CVexloDlg::SetKeyClick(bool on) {
+    m_windowSettings.keyClick = m_click.Set(on);
+    return m_windowSettings.keyClick;
 }
 
-void CVexloDlg::Repaint() { m_viewport->RequestRepaint(); }
-
-// The runner performs the lines itself; a closing window ends the run.
-bool CVexloDlg::RunLineExecuted(int, int) { return !m_closing; }
-
-void CVexloDlg::PostCommand(int command) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, command] {
-            std::lock_guard lock(m_state.m_lock);
-            m_state.OwnerCommand(command);
-        },
-        Qt::QueuedConnection);
-}
-
-void CVexloDlg::RunStateChanged(bool running) { m_runInterrupt = running; }
-
-// ---------------------------------------------------------------- keypad
-
-void CVexloDlg::KeyActivated(int controlId) {
-    const KeyFace* face = KeyFaceOfId(controlId);
-    if (!face) return;
-    bool on = false;
-    {
-        std::lock_guard lock(m_state.m_lock);
-        m_state.PerformKey(face->keyIndex);
-        on = m_state.m_on;
-    }
-    // Switched on for the first time: the first start's hint goes at once,
-    // not only with the next repaint.
-    if (on && !m_windowSettings.switchedOnBefore) UpdatePowerHint();
-}
-
-bool CVexloDlg::InterruptRun() {
-    // A key pressed while a long paste is being typed only stops the paste.
-    if (IsPasting() && !m_pasteTyper->IsPressing()) {
-        m_pasteTyper->Stop();
-        return true;
-    }
-    if (!m_runInterrupt) return false;
-    m_state.RequestStop();
-    return true;
-}
-
-void CVexloDlg::KeyHeldChanged(int keyIndex, bool held) {
-    if (keyIndex >= 0 && keyIndex < kKeyCount) m_keyHeld[keyIndex] = held;
-}
-
-void CVexloDlg::ReleaseAllKeys() {
-    m_pendingReleases.clear();
-    for (const auto& [physicalKey, held] : m_keyboardKeys)
-        if (CBmpBtn* b = held.pressedButton ? Button(held.keyIndex) : nullptr) b->KeyboardPress(false);
-    m_keyboardKeys.clear();
-    for (CBmpBtn* b : m_buttons) b->CancelMode();
+void CVexloDlg::SetClickBackend(std::shared_ptr<IClickBackend> backend) {
+    m_click.SetBackend(std::move(backend));
+    m_windowSettings.keyClick = m_click.IsOn();
 }
 
 // ----------------------------------------------------------------- close
@@ -287,20 +220,14 @@ void CVexloDlg::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CVexloDlg::FillWindowSettings() {
+WindowSettings CVexloDlg::CurrentWindowSettings() {
     if (!isMinimized()) m_windowRect = frameGeometry();
     m_windowSettings.placement = vexlo::WindowRect{m_windowRect.left(), m_windowRect.top(), m_windowRect.right() + 1,
-                                            m_windowRect.bottom() + 1};
-    m_windowSettings.windowEnd = DisplayWindowEnd();
+                                                   m_windowRect.bottom() + 1};
+    m_windowSettings.windowEnd = m_session.WindowEnd();
     m_windowSettings.viewsOpen = ViewsOpenBits(OpenViews());
-    m_windowSettings.zoomPercent = m_zoomChoice;
-}
-
-StorageResult CVexloDlg::SaveMemoryNow() {
-    if (!m_store) return StorageResult::Success();
-    FillWindowSettings();
-    if (SaveSettings(m_state, *m_store, m_windowSettings)) return StorageResult::Success();
-    return m_store->WriteProblem();
+    m_windowSettings.zoomPercent = m_zoom->Choice();
+    return m_windowSettings;
 }
 
 void CVexloDlg::SaveBeforeExit() {
@@ -309,55 +236,61 @@ void CVexloDlg::SaveBeforeExit() {
 }
 
 void CVexloDlg::SaveOnClose() {
-    // The runner ends after the line it is on; the close itself (stop the
-    // run, leave program mode, save) is the calculator's.
+    // The calculator closes: a run ends after the line it is on, program
+    // mode is left, the session's thread and timers stop. Then the memory
+    // and the window's settings go back to the store.
     m_closing = true;
-    if (m_pasteTyper) m_pasteTyper->Stop();
+    m_clipboard->StopPaste();
     m_closed = true;
-    FillWindowSettings();
-    if (!m_store) {
-        m_state.Shutdown();
-        return;
-    }
+    const WindowSettings settings = CurrentWindowSettings();
+    m_session.Close();
+    if (!m_store) return;
     // A failed save is no reason to keep the window; it is told on
     // standard error (a write-protected file was told at the start).
-    if (!CloseCalculator(m_state, *m_store, m_windowSettings) && !m_store->IsWriteProtected())
+    if (!CloseCalculator(m_session.State(), *m_store, settings) && !m_store->IsWriteProtected())
         qWarning("vexlo: the calculator's memory was not saved: %s", m_store->WriteProblem().UserText().c_str());
 }
 
-// ------------------------------------------------------------ live link
+// ------------------------------------------------------------ hand-over
 
-void CVexloDlg::TapKey(int keyIndex) {
-    CBmpBtn* button = Button(keyIndex);
-    if (!button) return;
-    // A key the user holds down is pressed once more, as a click would.
-    if (button->IsPressed()) {
-        KeyActivated(button->ControlId());
-        return;
-    }
-    button->KeyboardPress(true);
-    button->KeyboardPress(false);
-}
-
-bool CVexloDlg::TimersIdle(bool withTimedDisplays) const {
-    if (!m_trackedTimers) return true;
-    constexpr std::chrono::milliseconds kNoWait{0};
-    if (withTimedDisplays)
-        return m_trackedTimers->WaitUntilIdle({kTimerTimedDisplay, kTimerBackStepHeld, kTimerStepHeld}, kNoWait);
-    return m_trackedTimers->WaitUntilIdle({kTimerBackStepHeld, kTimerStepHeld}, kNoWait);
-}
-
-void CVexloDlg::ShowFromOutside(const QString& file) {
+void CVexloDlg::ShowFromOutside(const QString& file, std::function<void(const QString&)> done) {
     if (isMinimized()) showNormal();
     show();
     raise();
     activateWindow();
-    bool running = false;
-    {
-        std::lock_guard lock(m_state.m_lock);
-        running = m_state.m_program.m_running || m_state.m_program.m_eventExists;
+    auto finish = [this, done](const QString& problem) {
+        if (!problem.isEmpty()) WarnFromOutside(problem);
+        if (done) done(problem);
+    };
+    // A file that is not there is said so, as File > Load Program says it.
+    if (!file.isEmpty() && !QFileInfo(file).isFile()) {
+        finish(TranslateCoreText(FileErrorText(file.toStdString(), ENOENT)));
+        return;
     }
-    if (!running) OpenStartFile(file);
+    if (m_session.IsRunning()) {
+        finish({});
+        return;
+    }
+    m_fileCommands->OpenStartFile(file, finish);
+}
+
+void CVexloDlg::WarnFromOutside(const QString& problem) {
+    m_outsideProblems.append(problem);
+    if (m_outsideWarningShown) return;
+    // Shown once the hand-over has been answered; the box's own event loop
+    // gathers whatever comes meanwhile for the next box.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            while (!m_outsideProblems.isEmpty() && !m_outsideWarningShown) {
+                const QString text = m_outsideProblems.join(QLatin1Char('\n'));
+                m_outsideProblems.clear();
+                m_outsideWarningShown = true;
+                Prompts().Warning(this, text);
+                m_outsideWarningShown = false;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace vexlo

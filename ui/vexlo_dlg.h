@@ -1,63 +1,57 @@
-// CVexloDlg: the main window. It owns the calculator state and the LCD
-// model, shows the calculator's face with its LCD and 39 keys, turns mouse
-// clicks and PC keys into key presses, hosts the engine (display requests,
-// program runs, timer commands), and carries the menus: the file commands,
-// the clipboard, the options and memory commands, the window options and
-// the About box.
+// CVexloDlg: the main window. It shows the calculator's face with its LCD
+// and 39 keys, carries the menus and the window's own options (title bar,
+// menu, keep on top, placement), and routes what the user does: keys and
+// clicks to the calculator session, menu commands to their handlers. The
+// calculator itself lives in the session (session/calc_session.h), which
+// the window watches like every other observer.
 //
-// Threads: everything here runs on the GUI thread except the host members
-// the engine calls from the timer thread (Repaint, IsKeyDown, PostCommand,
-// RefreshViews, Update) and from the program runner, which performs a
-// program's lines itself under the state's lock (RunLineExecuted,
-// RunStateChanged, Update, SetWindow, Schedule, RefreshViews once a run
-// stops or pauses). Those only read atomics or post work to the GUI thread,
-// which a run does not wake per line.
+// Its parts, each a class of its own: the keypad (ui/keypad.h), the PC
+// keyboard's router (ui/keyboard_router.h), the command table with its
+// QActions (ui/command_table.h), the zoom (ui/window_zoom.h), the watch on
+// the session (ui/session_watch.h), the views (ui/aux_views.h), and the
+// command handlers of the file, clipboard and option commands.
+//
+// GUI thread only.
 #pragma once
 
 #include <QMainWindow>
 #include <QRect>
 #include <QUrl>
 
-#include <array>
-#include <atomic>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
-#include "display/lcd_model.h"
-#include "display/tracked_timers.h"
-#include "engine/calc_state.h"
-#include "engine/host.h"
 #include "storage/atomic_file.h"
 #include "storage/key_map.h"
 #include "storage/settings.h"
-#include "ui/bmp_btn.h"
-#include "ui/face_painter.h"
+#include "ui/command_table.h"
+#include "ui/key_click.h"
 #include "ui/key_translation.h"
 #include "ui/menu_commands.h"
 #include "ui/options_dlg.h"
 #include "ui/user_prompts.h"
+#include "ui/window_zoom.h"
 
-class QAction;
 class QMenu;
 class QScreen;
-class QTimer;
-class QWheelEvent;
 
 namespace vexlo {
 
 class CAuxViews;
+class CBmpBtn;
+class CCalcSession;
 class CClickPlayer;
-class CScheduleThread;
-class CSettingsStore;
-class IClickBackend;
+class CClipboardCommands;
 class CFaceWidget;
+class CFileCommands;
 class CFirstStartHint;
-class CPasteTyper;
+class CKeyboardRouter;
+class CKeypad;
+class COptionCommands;
+class CSessionWatch;
+class CSettingsStore;
 class CViewport;
+class IClickBackend;
 
 // The optional document files found at start-up (empty when missing).
 struct DocumentPaths {
@@ -65,172 +59,100 @@ struct DocumentPaths {
     QString manualFile;   // its printable form, "vexlo-manual.html"
 };
 
-class CVexloDlg : public QMainWindow, public ICalcHost, public ILcdOwner, public IKeypadOwner {
+class CVexloDlg : public QMainWindow, private ICommandRules, private IZoomTarget {
     Q_OBJECT
 public:
-    // timers: the process's timer service (may be null: nothing timed
-    // happens). The window stops it when destroyed, because its LCD is the
-    // service's only client. store: the settings store (may be null: nothing
-    // is loaded or saved). startFile: a ".state" or ".vxl" file to open.
-    CVexloDlg(CScheduleThread* timers, CSettingsStore* store, DocumentPaths docs = {},
-              QString startFile = {}, QWidget* parent = nullptr);
+    // session: the calculator, fresh; the window starts it from the store
+    // and closes it when it closes. store: the settings store (may be null:
+    // nothing is loaded or saved). startFile: a ".state" or ".vxl" file to
+    // open.
+    CVexloDlg(CCalcSession& session, CSettingsStore* store, DocumentPaths docs = {}, QString startFile = {},
+              QWidget* parent = nullptr);
     ~CVexloDlg() override;
 
-    CalcState& State() { return m_state; }
-    const CLcdModel& Lcd() const { return m_lcd; }
+    // ------------------------------------------------------------ parts
+    CCalcSession& Session() const { return m_session; }
     CViewport* Viewport() const { return m_viewport; }
     CFaceWidget* Face() const { return m_face; }
-    // The button of a key index.
     CBmpBtn* Button(int keyIndex) const;
-    QAction* Action(int command) const;
+    CKeypad& Keypad() const { return *m_keypad; }
+    CKeyboardRouter& Keyboard() const { return *m_keyboard; }
+    CCommandTable& Commands() const { return *m_commands; }
+    CWindowZoom& Zoom() const { return *m_zoom; }
+    CAuxViews& Views() const { return *m_views; }
+    CSessionWatch& Watch() const { return *m_watch; }
+    CKeyClick& Click() { return m_click; }
+    CFileCommands& FileCommands() const { return *m_fileCommands; }
+    CClipboardCommands& Clipboard() const { return *m_clipboard; }
+    COptionCommands& OptionCommands() const { return *m_options; }
     QMenu* ContextMenu() const { return m_contextMenu; }
     // The main menu as one popup, for F10 while the menu bar is hidden.
     QMenu* MainMenuPopup();
+
     // Replaces the file dialogs and message boxes (tests); nullptr restores
     // Qt's own.
-    void SetPrompts(IUserPrompts* prompts);
-    const KeyMapTable& KeyMap() const { return m_keyMap; }
-    // Puts a PC key map in force at once, saves it with the settings and
-    // renews the keys' tooltips.
-    void SetKeyMap(const KeyMapTable& map);
-    // Keyboard Map... (Options menu).
-    void KeyboardMapCommand();
-    // The remembered outer window rectangle in screen pixels.
-    QRect WindowRect() const { return m_windowRect; }
+    void SetPrompts(IUserPrompts* prompts) { m_prompts = prompts; }
+    IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
+    // The settings of the surroundings: the window's options, folders and
+    // places, as they stand.
+    WindowSettings& Settings() { return m_windowSettings; }
+    const WindowSettings& Settings() const { return m_windowSettings; }
+    CSettingsStore* Store() const { return m_store; }
+
     // The calculator is on and no program runs: the file commands work.
     bool IsOperable() const;
     // The project's web site: the "Web Site" setting when it is an http or
     // https address, else the address the program was built with.
     QUrl WebSite() const;
 
-    // Window behaviour.
+    // ------------------------------------------------------------ keys
+    const KeyMapTable& KeyMap() const { return m_keyMap; }
+    // Puts a PC key map in force at once, saves it with the settings and
+    // renews the keys' tooltips.
+    void SetKeyMap(const KeyMapTable& map);
+    // One key-down or key-up of the PC keyboard, already translated to a
+    // virtual-key code. True when the key was consumed.
+    bool HandleKeyMessage(const PcKeyMessage& key);
+    bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
+    // Every key held with the keyboard or the mouse comes up.
+    void ReleaseAllKeys();
+
+    // The key click option ("KeyClick"): switching on fails without a sound
+    // device; returns whether it is on afterwards.
+    bool SetKeyClick(bool on);
+    bool KeyClickEnabled() const { return m_click.IsOn(); }
+    bool KeyClickAvailable() const { return m_click.Available(); }
+    void SetClickBackend(std::shared_ptr<IClickBackend> backend);
+    CClickPlayer* ClickPlayer() const { return m_click.Player(); }
+
+    // ---------------------------------------------------------- window
+    // The remembered outer window rectangle in screen pixels.
+    QRect WindowRect() const { return m_windowRect; }
     void PlaceWindow();
     void ApplyMenu(bool hidden);
     void ApplyTitleBar(bool show);
+    void SetKeepOnTop(bool on);
     bool IsInDragBand(const QPoint& globalPoint) const;
+    // Moves the main window, keeping its size, without dragging the views
+    // along.
+    void MoveMainWindow(const QPoint& topLeft);
+    // The views: the ViewMask bits of the open ones, and "View Stack..."
+    // and its siblings for one ViewMask bit.
+    unsigned OpenViews() const;
+    void ShowView(unsigned view);
 
-    // The zoom of the calculator picture in percent, as shown: the zoom
-    // chosen last, at most the largest step that fits on the window's
-    // screen. SetZoom chooses a zoom (a step of 100..300) and shows it.
-    int ZoomPercent() const { return m_look.zoomPercent; }
-    int MaxZoomPercent() const;
-    void SetZoom(int percent);
-    // The face is drawn for high contrast (the desktop's palette asks for it).
-    bool HighContrast() const { return m_look.highContrast; }
-
-    // The PC keyboard: one key-down or key-up, already translated to a
-    // virtual-key code. Returns true when the key was consumed.
-    bool HandleKeyMessage(const PcKeyMessage& key);
-    bool HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat);
-
-    // The live link (ui/live_link_server.h) and the app around the window.
-    // A key pressed and released as a typed key is (GUI thread).
-    void TapKey(int keyIndex);
-    // No timer of the held SST or back step keys (and, withTimedDisplays,
-    // no timed display) is still to fire. Never blocks.
-    bool TimersIdle(bool withTimedDisplays) const;
-    // The display window position (8..64) as state files store it.
-    int DisplayWindowEnd() const;
+    // A second start of the app handed over: show the window in front and
+    // open its file as a start file is opened. done gets what went wrong
+    // (empty when nothing did), which the window has told the user as well:
+    // in one message box, however many hand-overs came meanwhile.
+    void ShowFromOutside(const QString& file, std::function<void(const QString& problem)> done = {});
     // The close has begun: nothing more is done for others.
     bool IsClosing() const { return m_closing; }
-    // Saves the options and the memory now, as the close does, without
-    // closing; the failure says why the store could not be written.
-    StorageResult SaveMemoryNow();
-    // A second start of the app handed over: show the window in front and
-    // open its file as a start file is opened.
-    void ShowFromOutside(const QString& file);
     // Closing without the event loop (the X server has gone, the process
     // is ending): stop a run, save. Bounded by the run's 3 s.
     void SaveBeforeExit();
-
-    // The menu commands by id (ui/menu_commands.h). A command shows in the
-    // menus once it has a handler; RunCommand of a command without one does
-    // nothing. Installing a handler again replaces the old one.
-    void RunCommand(int command);
-    void SetCommandHandler(int command, std::function<void()> handler);
-    bool HasCommandHandler(int command) const { return m_handlers.count(command) != 0; }
-    // The enabled and checked states of every command, as the menus show
-    // them when they open.
-    void UpdateMenuStates();
-    // The auxiliary views (ui/aux_views.h). OpenViews: the ViewMask bits of
-    // the open ones. ShowView: "View Stack..." and its siblings, for one
-    // ViewMask bit. RefreshAllViews: every open view up to date at once;
-    // force rewrites every field (the float display option changed, for
-    // instance). MoveMainWindow: moves the main window, keeping its size,
-    // without dragging the views along.
-    unsigned OpenViews() const;
-    void ShowView(unsigned view);
-    void RefreshAllViews(bool force);
-    void MoveMainWindow(const QPoint& topLeft);
-    CAuxViews& Views() { return *m_views; }
-    // The key click option ("KeyClick"). SetKeyClick switches it and returns
-    // whether it is on afterwards: switching on fails without a sound device.
-    bool KeyClickEnabled() const { return m_windowSettings.keyClick; }
-    bool SetKeyClick(bool on);
-    // The sound device of the click (tests stand in for the desktop's): the
-    // click is switched on again with it when it was last asked for (by the
-    // settings or SetKeyClick), as if the program had started with it.
-    void SetClickBackend(std::shared_ptr<IClickBackend> backend);
-    // The click player while the click is on, else nullptr.
-    CClickPlayer* ClickPlayer() const { return m_clickPlayer.get(); }
-    // Whether the click can be switched on at all (a sound device exists);
-    // the options dialog greys its click box otherwise.
-    bool KeyClickAvailable() const;
-    void LoadProgramCommand();
-    void SaveProgramCommand();
-    void ProgramFileCommand(bool save);
-    void ImportStateCommand();
-    void ExportStateCommand();
-
-    // The clipboard (ui/clipboard_commands.cpp): Copy puts X on the
-    // clipboard and the X selection; Paste types the clipboard text on the
-    // keypad; Paste Special stores a reading of it chosen in CPasteSpecial.
-    void CopyCommand();
-    void PasteCommand();
-    void PasteSpecialCommand();
-    // Keys of a Paste are still waiting to be typed.
-    bool IsPasting() const;
-    // Texts longer than this ask before they are typed.
-    static constexpr int kPasteAskLength = 1000;
-
-    // Options and memory (ui/option_commands.cpp).
-    void OptionsCommand();
-    OptionValues CurrentOptions() const;
-    // Applies what changed from before to after, in the calculator's order:
-    // keep on top, always on, title bar, menu, click, speed and views, float
-    // display, memory model.
-    void ApplyOptions(const OptionValues& before, const OptionValues& after);
-    // Clear All Memory, Clear Registers, Clear Programs, Factory Settings:
-    // each asks first.
-    void MemoryCommand(int command);
-
-    // ICalcHost
-    void Update(DisplayUpdate kind) override;
-    void SetWindow(int n) override;
-    void ScrollWindow(int delta) override;
-    void StartBlanking() override;
-    void Schedule(int timerId, int periodMs) override;
-    bool IsKeyDown(int keyIndex) override;
-    void RefreshViews(unsigned views, int selectRegister, int selectLine) override;
-    bool RunLineExecuted(int line, int row) override;
-    void PostCommand(int command) override;
-    void RunStateChanged(bool running) override;
-
-    // ILcdOwner
-    void Repaint() override;
-
-    // IKeypadOwner
-    void KeyActivated(int controlId) override;
-    bool InterruptRun() override;
-    void KeyHeldChanged(int keyIndex, bool held) override;
-    void KeyClick() override;
-
-signals:
-    // Ctrl+C / Ctrl+Insert and Ctrl+V / Shift+Insert: once per keystroke.
-    void copyRequested();
-    void pasteRequested();
-    // The engine asks the open views (ViewMask bits) to refresh. Any thread.
-    void viewsRefreshRequested(unsigned views, int selectRegister, int selectLine);
+    // The window settings as the close saves them, taken now.
+    WindowSettings CurrentWindowSettings();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -239,89 +161,62 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void BuildKeypad();
+    // ICommandRules
+    bool IsCommandEnabled(EnableRule rule) const override;
+    bool IsCommandChecked(CheckRule rule) const override;
+    void BeforeCommand(int command) override;
+    // IZoomTarget
+    QScreen* ZoomScreen() const override;
+    QSize ZoomExtra() const override;
+    void ShowLook(const FaceLook& look, int zoomBefore) override;
+
+    void StartCalculatorHere();
     void BuildMenus();
     void InstallWindowCommands();
-    void InstallZoomCommands();
-    void ApplyLook(const FaceLook& look);
-    QScreen* WindowScreen() const;
-    void KeepOnScreen();
-    void RefreshLook();
-    bool ZoomKey(QKeyEvent* event);
-    bool MenuKey(QKeyEvent* event);
-    bool ZoomWheel(QWheelEvent* event);
-    void InstallViewCommands();
-    void InstallClipboardCommands();
-    void InstallOptionCommands();
-    bool IsCommandEnabled(EnableRule rule) const;
-    bool IsCommandChecked(CheckRule rule) const;
-    void LoadStoredSettings();
-    void OpenStartFile(const QString& file);
-    void FillWindowSettings();
+    void KeyboardMapCommand();
     void ShowContextMenu(const QPoint& globalPos);
     void ShowAbout();
     void OpenDocument(const QString& path);
     void OpenWebSite();
     // The LCD's hint while the calculator is off.
     void UpdatePowerHint();
-    void SetKeepOnTop(bool on);
     void SetWindowFlagAndShow(Qt::WindowType flag, bool on);
     void FitToFace(bool menuShown);
-    void ReleaseAllKeys();
+    void KeepOnScreen();
     bool FaceEvent(QEvent* event);
-    bool KeyEvent(QKeyEvent* event);
-    bool KeyDown(const PcKeyMessage& key);
-    bool KeyUp(const PcKeyMessage& key);
-    bool ReleaseNow(const PcKeyMessage& key);
-    void FlushReleases();
-    int ResolveKey(const PcKeyMessage& key) const;
+    bool MenuKey(QKeyEvent* event);
     void GiveKeysBackAfterMenu();
-    void UpdateKeyTooltips();
-    void ApplyKeyboardSettings();
-    IUserPrompts& Prompts() { return m_prompts ? *m_prompts : m_qtPrompts; }
     void SaveOnClose();
+    // Tells a problem of a hand-over; problems that come while the box is
+    // up are gathered into the next one.
+    void WarnFromOutside(const QString& problem);
 
-    CScheduleThread* m_timers;
+    CCalcSession& m_session;
     CSettingsStore* m_store;
     DocumentPaths m_docs;
     QString m_startFile;
 
-    std::unique_ptr<CTrackedTimers> m_trackedTimers;   // the service, with its pending timers known
-    CalcState m_state;
-    CLcdModel m_lcd;
     WindowSettings m_windowSettings;
-    KeyMapTable m_keyMap;   // the active PC key map
-    QString m_keyMapFolder;  // where the key-map file dialogs start
+    KeyMapTable m_keyMap;     // the active PC key map
+    QString m_keyMapFolder;   // where the key-map file dialogs start
 
     CFaceWidget* m_face = nullptr;
     CViewport* m_viewport = nullptr;
     CFirstStartHint* m_firstStartHint = nullptr;   // until the calculator is first switched on
-    std::array<CBmpBtn*, kKeyCount> m_buttons{};     // by key index
-    std::array<std::atomic<bool>, kKeyCount> m_keyHeld{};
-    // PC keys the handler took on key-down and that are still down, by
-    // PcKeyMessage::physicalKey: a key comes up with the calculator key it
-    // pressed even when Shift was released first, and a second key-down of
-    // a key still down is the keyboard's auto-repeat.
-    struct HeldPcKey {
-        int keyIndex;          // the calculator key; -1 for a fixed combination
-        bool pressedButton;    // it holds that key's button down
-    };
-    std::map<uint64_t, HeldPcKey> m_keyboardKeys;
-    // Key-ups waiting to see whether a key-down of the same key with the
-    // same time follows: X11 auto-repeat sends such release/press pairs.
-    std::vector<PcKeyMessage> m_pendingReleases;
-    QTimer* m_releaseTimer = nullptr;
-    uint64_t m_lastReleasedKey = 0;
-    unsigned long m_lastReleaseTime = 0;
+    CKeypad* m_keypad = nullptr;
+    CKeyboardRouter* m_keyboard = nullptr;
+    CCommandTable* m_commands = nullptr;
+    CWindowZoom* m_zoom = nullptr;
+    CSessionWatch* m_watch = nullptr;
+    CKeyClick m_click;
+    CFileCommands* m_fileCommands = nullptr;
+    CClipboardCommands* m_clipboard = nullptr;
+    COptionCommands* m_options = nullptr;
+    std::unique_ptr<CAuxViews> m_views;
 
-    std::atomic<bool> m_runInterrupt{false};
-    std::atomic<bool> m_closing{false};
+    bool m_closing = false;
     bool m_closed = false;
-
     QRect m_windowRect;
-    FaceLook m_look;               // as the face is shown
-    int m_zoomChoice = 100;        // the zoom chosen last (remembered)
-    int m_wheelAngle = 0;          // Ctrl+wheel turns not yet made a step
     // Where the window stood before a zoom moved it to keep it on its
     // screen, and where the zoom put it: a smaller zoom takes it back.
     struct ZoomDisplaced {
@@ -329,20 +224,12 @@ private:
         QPoint placedAt;
     };
     std::optional<ZoomDisplaced> m_zoomDisplaced;
-    int m_programFilter = 0;   // the program dialogs' filter, for this run only
-    std::map<int, QAction*> m_actions;
-    std::map<int, std::function<void()>> m_handlers;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_mainMenuPopup = nullptr;
-    CPasteTyper* m_pasteTyper = nullptr;
     IUserPrompts* m_prompts = nullptr;
     CQtPrompts m_qtPrompts;
-    // The click player lives only while the click is on; its device goes
-    // after it.
-    std::shared_ptr<IClickBackend> m_clickBackend;
-    std::unique_ptr<CClickPlayer> m_clickPlayer;
-    bool m_keyClickWanted = false;   // last asked for, whether or not it worked
-    std::unique_ptr<CAuxViews> m_views;
+    bool m_outsideWarningShown = false;   // a hand-over's problem is on the screen
+    QStringList m_outsideProblems;        // problems waiting for the next box
 };
 
 }  // namespace vexlo

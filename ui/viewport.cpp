@@ -7,10 +7,11 @@
 #include "ui/face_zoom.h"
 #include "ui/key_layout.h"
 #include "ui/lcd_painter.h"
+#include "ui/spoken_words.h"
 
 namespace vexlo {
 
-CViewport::CViewport(QWidget* parent) : QWidget(parent) {
+CViewport::CViewport(QWidget* parent) : QWidget(parent), m_words(TranslatedSpokenWords()) {
     setFixedSize(kLcdWidth, kLcdHeight);
     // Every paint covers the whole glass: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -55,9 +56,9 @@ void CViewport::RefreshSpokenText() {
     if (m_model) {
         const CLcdModel::Snapshot snap = m_model->Read();
         const char point = m_pointChar ? m_pointChar() : '.';
-        spoken = QString::fromStdString(SpokenDisplay(snap.text, snap.running, snap.annunciators, point));
+        spoken = QString::fromStdString(SpokenDisplay(snap.text, snap.running, snap.annunciators, point, m_words));
     } else {
-        spoken = QString::fromStdString(SpokenDisplayValue({}, false, '.'));
+        spoken = QString::fromStdString(SpokenDisplayValue({}, false, '.', m_words));
     }
     if (spoken == m_spoken) return;
     m_spoken = spoken;
@@ -77,7 +78,10 @@ void CViewport::Announce() {
     emit announced(m_spoken);
 }
 
-QString CViewport::SwitchedOffHint() { return QStringLiteral("Off \u2014 press ON (F2) to switch on"); }
+QString CViewport::SwitchedOffHint() {
+    //: the display's tooltip while the calculator is off; ON is the key's legend
+    return tr("Off \u2014 press ON (F2) to switch on");
+}
 
 void CViewport::ShowSwitchedOff(bool off) {
     const QString hint = off ? SwitchedOffHint() : QString();

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "display/lcd_model.h"
+#include "display/spoken_text.h"
 #include "ui/face_painter.h"
 
 namespace vexlo {
@@ -69,6 +70,7 @@ private:
     std::atomic<bool> m_repaintQueued{false};
     FaceLook m_look;
     std::function<char()> m_pointChar;
+    SpokenWords m_words;   // in the language of the moment the LCD was made
     QString m_spoken;
     QElapsedTimer m_lastAnnounce;
     QTimer m_announceLater;

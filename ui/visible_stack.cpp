@@ -17,8 +17,8 @@ namespace vexlo {
 namespace {
 
 struct FieldInfo {
-    const char* label;
-    const char* name;    // for screen readers and tests
+    const char* label;   // the calculator's names; "Last X" is translated
+    const char* name;    // the object's name, for tests; the accessible name is the label without ":"
     bool value;          // a number: right-aligned, fixed pitch
 };
 
@@ -29,14 +29,14 @@ constexpr std::array<FieldInfo, CVisibleStack::kFieldCount> kFields = {{
     {"Z:", "Z", true},
     {"Y:", "Y", true},
     {"X:", "X", true},
-    {"Last X:", "Last X", true},
+    {QT_TRANSLATE_NOOP("vexlo::CVisibleStack", "Last X:"), "Last X", true},
     {"I:", "I", true},
 }};
 
 }  // namespace
 
 CVisibleStack::CVisibleStack(CAuxViews& views, const CalcState& state, QWidget* owner)
-    : CAuxView(views, state, kViewStack, kStackViewKey, QStringLiteral("Vexlo Stack"), owner) {
+    : CAuxView(views, state, kViewStack, kStackViewKey, tr("Vexlo Stack"), owner) {
     setObjectName(QStringLiteral("stackView"));
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(1, 1);
@@ -46,25 +46,28 @@ CVisibleStack::CVisibleStack(CAuxViews& views, const CalcState& state, QWidget* 
         const FieldInfo& info = kFields[static_cast<std::size_t>(f)];
         auto* edit = new QLineEdit(this);
         edit->setReadOnly(true);
+        // The register names (T, X, I, MEM, ...) are the calculator's
+        // own; only "Last X" has a translation.
+        const QString label = tr(info.label);
         edit->setObjectName(QString::fromLatin1(info.name));
-        edit->setAccessibleName(QString::fromLatin1(info.name));
+        edit->setAccessibleName(label.endsWith(QLatin1Char(':')) ? label.chopped(1) : label);
         if (info.value) {
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             edit->setFont(fixed);
         }
-        auto* label = new QLabel(QString::fromLatin1(info.label), this);
-        label->setBuddy(edit);
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(edit);
         m_edits[static_cast<std::size_t>(f)] = edit;
         // MEM and STATUS share the first row; each value has a row of its
         // own across the whole width.
         if (f == kMem) {
-            grid->addWidget(label, 0, 0);
+            grid->addWidget(caption, 0, 0);
             grid->addWidget(edit, 0, 1);
         } else if (f == kStatus) {
-            grid->addWidget(label, 0, 2);
+            grid->addWidget(caption, 0, 2);
             grid->addWidget(edit, 0, 3);
         } else {
-            grid->addWidget(label, f - 1, 0);
+            grid->addWidget(caption, f - 1, 0);
             grid->addWidget(edit, f - 1, 1, 1, 3);
         }
     }

@@ -1,7 +1,7 @@
 // The main window's frame: placement on the screens, the title bar and menu
 // states, the drag band of a window without title bar, keep on top, the
-// menus with their enabled states, the context menu over the display and
-// the About box.
+// menus and the rules of their enabled and checked states, the context menu
+// over the display, the About box, and the routing of the window's events.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -18,16 +18,18 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "session/calc_session.h"
 #include "ui/about_dlg.h"
 #include "ui/aux_views.h"
+#include "ui/clipboard_commands.h"
 #include "ui/desktop_opener.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
 #include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
+#include "ui/keyboard_router.h"
 #include "ui/menu_shortcuts.h"
-#include "ui/paste_typer.h"
 #include "ui/vexlo_dlg.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
@@ -71,7 +73,7 @@ void CVexloDlg::PlaceWindow() {
     // Wholly on its screen: a place remembered on a larger screen, or at
     // another scale, would hang over the edge. The title bar counts before
     // the window system has added it.
-    const int titleEstimate = frame.isNull() && !m_state.m_noCaption ? captionHeight : 0;
+    const int titleEstimate = frame.isNull() && !m_windowSettings.noCaption ? captionHeight : 0;
     target.moveTopLeft(FitOnScreens(target.adjusted(0, 0, 0, titleEstimate), WorkAreas()).topLeft());
     move(target.topLeft());
     const bool wasShown = isVisible();
@@ -87,7 +89,7 @@ void CVexloDlg::moveEvent(QMoveEvent* event) {
     // distance the window moved since its rectangle was last taken.
     const QPoint before = m_windowRect.topLeft();
     m_windowRect = frameGeometry();
-    if (m_state.m_glueViews && m_views) m_views->MoveBy(m_windowRect.topLeft() - before);
+    if (m_windowSettings.glueViews && m_views) m_views->MoveBy(m_windowRect.topLeft() - before);
 }
 
 void CVexloDlg::ApplyMenu(bool hidden) {
@@ -95,13 +97,13 @@ void CVexloDlg::ApplyMenu(bool hidden) {
     FitToFace(!hidden);
     PlaceWindow();
     // With the title bar or the menu back, a zoom may no longer fit.
-    RefreshLook();
+    m_zoom->Refresh();
 }
 
 void CVexloDlg::ApplyTitleBar(bool show) {
     if (show) {
         setWindowFlag(Qt::FramelessWindowHint, false);
-        ApplyMenu(m_state.m_hideMenu);
+        ApplyMenu(m_windowSettings.hideMenu);
     } else {
         setWindowFlag(Qt::FramelessWindowHint, true);
         ApplyMenu(true);
@@ -110,7 +112,7 @@ void CVexloDlg::ApplyTitleBar(bool show) {
 }
 
 bool CVexloDlg::IsInDragBand(const QPoint& globalPoint) const {
-    return vexlo::IsInDragBand(frameGeometry(), globalPoint, ZoomPercent());
+    return vexlo::IsInDragBand(frameGeometry(), globalPoint, m_zoom->Percent());
 }
 
 void CVexloDlg::SetWindowFlagAndShow(Qt::WindowType flag, bool on) {
@@ -122,7 +124,7 @@ void CVexloDlg::SetWindowFlagAndShow(Qt::WindowType flag, bool on) {
 }
 
 void CVexloDlg::SetKeepOnTop(bool on) {
-    m_state.m_keepOnTop = on;
+    m_windowSettings.keepOnTop = on;
     SetWindowFlagAndShow(Qt::WindowStaysOnTopHint, on);
     m_face->setFocus();
 }
@@ -130,88 +132,43 @@ void CVexloDlg::SetKeepOnTop(bool on) {
 // ------------------------------------------------------------------ menus
 
 void CVexloDlg::BuildMenus() {
-    // One action per command, shared by the main menu and the context menu.
-    for (const CommandInfo& info : kCommands) {
-        QString text = QString::fromUtf8(info.text.data(), static_cast<qsizetype>(info.text.size()));
-        auto* action = new QAction(text, this);
-        action->setObjectName(QStringLiteral("command%1").arg(info.id));
-        action->setData(info.id);
-        action->setCheckable(info.check != CheckRule::None);
-        if (!info.shortcut.empty()) {
-            // Shown in the menu only, while no calculator key has it: the
-            // keys themselves reach the keyboard handler first, which runs
-            // the command.
-            action->setShortcut(QKeySequence(ShownShortcut(m_keyMap, info.id)));
-            action->setShortcutContext(Qt::WidgetShortcut);
-        }
-        action->setVisible(false);   // until the command has a handler
-        const int command = info.id;
-        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-        m_actions[command] = action;
-    }
-
-    auto fill = [this](QMenu* menu, std::span<const int> items) {
-        for (int id : items) {
-            if (id == kSeparator) menu->addSeparator();
-            else menu->addAction(m_actions.at(id));
-        }
-        connect(menu, &QMenu::aboutToShow, this, &CVexloDlg::UpdateMenuStates);
-        // Escape hands the keyboard to the menu bar only after the menu has
-        // gone: look once it has.
-        connect(menu, &QMenu::aboutToHide, this, &CVexloDlg::GiveKeysBackAfterMenu, Qt::QueuedConnection);
-    };
+    // One action per command (the command table), shared by the main menu
+    // and the context menu.
+    auto afterHide = [this] { GiveKeysBackAfterMenu(); };
     for (const MenuInfo& info : kMainMenus)
-        fill(menuBar()->addMenu(QString::fromUtf8(info.title.data(), static_cast<qsizetype>(info.title.size()))),
-             info.items);
+        m_commands->Fill(*menuBar()->addMenu(QCoreApplication::translate("Menu", std::string(info.title).c_str())),
+                         info.items, afterHide);
 
     // The context menu over the display.
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("displayMenu"));
-    fill(m_contextMenu, kContextMenu);
-
-    InstallWindowCommands();
-    InstallViewCommands();
-    InstallZoomCommands();
+    m_commands->Fill(*m_contextMenu, kContextMenu, afterHide);
+    // A shortcut a calculator key has taken shows in no menu.
+    ShowMenuShortcuts(m_keyMap, *m_commands);
 }
 
 void CVexloDlg::InstallWindowCommands() {
-    SetCommandHandler(kCmdExit, [this] { close(); });
-    SetCommandHandler(kCmdLoadProgram, [this] { LoadProgramCommand(); });
-    SetCommandHandler(kCmdSaveProgram, [this] { SaveProgramCommand(); });
-    SetCommandHandler(kCmdImportState, [this] { ImportStateCommand(); });
-    SetCommandHandler(kCmdExportState, [this] { ExportStateCommand(); });
-    SetCommandHandler(kCmdAbout, [this] { ShowAbout(); });
-    SetCommandHandler(kCmdHelpContents, [this] { OpenDocument(m_docs.helpFile); });
-    SetCommandHandler(kCmdManual, [this] { OpenDocument(m_docs.manualFile); });
-    SetCommandHandler(kCmdWebSite, [this] { OpenWebSite(); });
-    SetCommandHandler(kCmdKeepOnTop, [this] { SetKeepOnTop(!m_state.m_keepOnTop); });
-    SetCommandHandler(kCmdHideMenu, [this] {
-        if (m_state.m_noCaption) return;
-        m_state.m_hideMenu = !m_state.m_hideMenu;
-        ApplyMenu(m_state.m_hideMenu);
+    CCommandTable& commands = *m_commands;
+    commands.SetHandler(kCmdExit, [this] { close(); });
+    commands.SetHandler(kCmdAbout, [this] { ShowAbout(); });
+    commands.SetHandler(kCmdHelpContents, [this] { OpenDocument(m_docs.helpFile); });
+    commands.SetHandler(kCmdManual, [this] { OpenDocument(m_docs.manualFile); });
+    commands.SetHandler(kCmdWebSite, [this] { OpenWebSite(); });
+    commands.SetHandler(kCmdKeepOnTop, [this] { SetKeepOnTop(!m_windowSettings.keepOnTop); });
+    commands.SetHandler(kCmdHideMenu, [this] {
+        if (m_windowSettings.noCaption) return;
+        m_windowSettings.hideMenu = !m_windowSettings.hideMenu;
+        ApplyMenu(m_windowSettings.hideMenu);
     });
-    SetCommandHandler(kCmdFastExecution, [this] {
-        std::lock_guard lock(m_state.m_lock);
-        m_state.m_fastExecution = !m_state.m_fastExecution;
+    commands.SetHandler(kCmdFastExecution, [this] {
+        m_windowSettings.fastExecution = !m_windowSettings.fastExecution;
+        m_session.SetRunSpeed(RunSpeed{m_windowSettings.fastExecution, true});
     });
-    SetCommandHandler(kCmdKeyboardMap, [this] { KeyboardMapCommand(); });
-    SetCommandHandler(kCmdToggleSeparators, [this] {
+    commands.SetHandler(kCmdKeyboardMap, [this] { KeyboardMapCommand(); });
+    commands.SetHandler(kCmdToggleSeparators, [this] {
         if (!IsCommandEnabled(EnableRule::OperableNoEntry)) return;
-        std::lock_guard lock(m_state.m_lock);
-        m_lcd.ToggleSeparators();
+        m_session.Post([](CCalcSession& turn) { turn.ToggleSeparators(); });
     });
-}
-
-void CVexloDlg::SetCommandHandler(int command, std::function<void()> handler) {
-    const bool installed = static_cast<bool>(handler);
-    if (installed) m_handlers[command] = std::move(handler);
-    else m_handlers.erase(command);
-    if (QAction* action = Action(command)) action->setVisible(installed);
-}
-
-QAction* CVexloDlg::Action(int command) const {
-    auto it = m_actions.find(command);
-    return it == m_actions.end() ? nullptr : it->second;
 }
 
 bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
@@ -224,14 +181,9 @@ bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
             return data && data->hasText();
         }
-        case EnableRule::OperableNoEntry: {
-            std::lock_guard lock(m_state.m_lock);
-            return m_state.m_on && !m_state.m_program.m_running && m_state.m_entryDone;
-        }
-        case EnableRule::CalculatorOn: {
-            std::lock_guard lock(m_state.m_lock);
-            return m_state.m_on;
-        }
+        case EnableRule::OperableNoEntry:
+            return m_session.Read([](const CalcState& s) { return s.m_on && !s.m_program.m_running && s.m_entryDone; });
+        case EnableRule::CalculatorOn: return m_session.Read([](const CalcState& s) { return s.m_on; });
         case EnableRule::AnyViewOpen: return OpenViews() != 0;
         case EnableRule::StackViewClosed: return !(OpenViews() & kViewStack);
         case EnableRule::RegisterViewClosed: return !(OpenViews() & kViewRegisters);
@@ -241,10 +193,10 @@ bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
         case EnableRule::ProgramViewOpen: return (OpenViews() & kViewProgram) != 0;
         case EnableRule::HelpFileFound: return IsReadableDocument(m_docs.helpFile);
         case EnableRule::ManualFileFound: return IsReadableDocument(m_docs.manualFile);
-        case EnableRule::CaptionShown: return !m_state.m_noCaption;
-        case EnableRule::CanZoomIn: return ZoomPercent() < MaxZoomPercent();
+        case EnableRule::CaptionShown: return !m_windowSettings.noCaption;
+        case EnableRule::CanZoomIn: return m_zoom->Percent() < m_zoom->MaxPercent();
         case EnableRule::CanZoomOut:
-        case EnableRule::Zoomed: return ZoomPercent() > kZoomMinPercent;
+        case EnableRule::Zoomed: return m_zoom->Percent() > kZoomMinPercent;
     }
     return false;
 }
@@ -252,32 +204,17 @@ bool CVexloDlg::IsCommandEnabled(EnableRule rule) const {
 bool CVexloDlg::IsCommandChecked(CheckRule rule) const {
     switch (rule) {
         case CheckRule::None: return false;
-        case CheckRule::FastExecution: return m_state.m_fastExecution;
-        case CheckRule::KeepOnTop: return m_state.m_keepOnTop;
-        case CheckRule::HideMenu: return m_state.m_hideMenu;
+        case CheckRule::FastExecution: return m_windowSettings.fastExecution;
+        case CheckRule::KeepOnTop: return m_windowSettings.keepOnTop;
+        case CheckRule::HideMenu: return m_windowSettings.hideMenu;
     }
     return false;
 }
 
-void CVexloDlg::UpdateMenuStates() {
-    for (const CommandInfo& info : kCommands) {
-        QAction* action = m_actions.at(info.id);
-        action->setEnabled(IsCommandEnabled(info.enable));
-        if (info.check != CheckRule::None) action->setChecked(IsCommandChecked(info.check));
-    }
-}
-
-void CVexloDlg::RunCommand(int command) {
+void CVexloDlg::BeforeCommand(int command) {
     // A command (it may open a dialog) stops a paste that is still typing;
     // Copy leaves it alone.
-    if (command != kCmdCopy && IsPasting()) m_pasteTyper->Stop();
-    auto it = m_handlers.find(command);
-    if (it != m_handlers.end()) {
-        // A copy: the handler may replace itself.
-        const std::function<void()> handler = it->second;
-        handler();
-    }
-    UpdateMenuStates();
+    if (command != kCmdCopy && m_clipboard) m_clipboard->StopPaste();
 }
 
 void CVexloDlg::OpenDocument(const QString& path) {
@@ -293,7 +230,7 @@ void CVexloDlg::ShowAbout() {
 }
 
 void CVexloDlg::ShowContextMenu(const QPoint& globalPos) {
-    UpdateMenuStates();
+    m_commands->UpdateStates();
     m_contextMenu->popup(globalPos);
 }
 
@@ -306,7 +243,7 @@ bool CVexloDlg::FaceEvent(QEvent* event) {
             if (e->button() != Qt::LeftButton) return false;
             // Without a title bar the display area and the border move the
             // window.
-            if (m_state.m_noCaption && IsInDragBand(e->globalPosition().toPoint())) {
+            if (m_windowSettings.noCaption && IsInDragBand(e->globalPosition().toPoint())) {
                 if (QWindow* w = windowHandle()) w->startSystemMove();
                 return true;
             }
@@ -316,16 +253,16 @@ bool CVexloDlg::FaceEvent(QEvent* event) {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() != Qt::LeftButton || !IsInDragBand(e->globalPosition().toPoint())) return false;
             // A double click there hides the title bar, or brings it back.
-            m_state.m_noCaption = !m_state.m_noCaption;
-            ApplyTitleBar(!m_state.m_noCaption);
+            m_windowSettings.noCaption = !m_windowSettings.noCaption;
+            ApplyTitleBar(!m_windowSettings.noCaption);
             return true;
         }
         case QEvent::ContextMenu: {
             auto* e = static_cast<QContextMenuEvent*>(event);
             QPoint local = e->pos();
             if (e->reason() == QContextMenuEvent::Keyboard)
-                local = QPoint(ZoomedLength(5, ZoomPercent()), ZoomedLength(5, ZoomPercent()));
-            else if (local.y() >= ZoomedLength(kDisplayAreaHeight, ZoomPercent()))
+                local = QPoint(ZoomedLength(5, m_zoom->Percent()), ZoomedLength(5, m_zoom->Percent()));
+            else if (local.y() >= ZoomedLength(kDisplayAreaHeight, m_zoom->Percent()))
                 return true;   // none over the keypad
             ShowContextMenu(m_face->mapToGlobal(local));
             return true;
@@ -338,10 +275,15 @@ bool CVexloDlg::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (ZoomKey(static_cast<QKeyEvent*>(event)) || MenuKey(static_cast<QKeyEvent*>(event))) return true;
-            return KeyEvent(static_cast<QKeyEvent*>(event));
+            // A calculator key given a zoom key in the key map keeps it.
+            if ((!KeyMapHasKey(m_keyMap, *static_cast<QKeyEvent*>(event)) &&
+                 m_zoom->HandleKey(*static_cast<QKeyEvent*>(event))) ||
+                MenuKey(static_cast<QKeyEvent*>(event)))
+                return true;
+            // Keys with Alt come here only when no menu mnemonic took them.
+            return m_keyboard->Handle(PcKeyFromEvent(*static_cast<QKeyEvent*>(event)));
         case QEvent::Wheel:
-            return ZoomWheel(static_cast<QWheelEvent*>(event));
+            return m_zoom->HandleWheel(*static_cast<QWheelEvent*>(event));
         case QEvent::ContextMenu:
             // Over the LCD: as over the face around it.
             if (watched == m_viewport) {
@@ -366,7 +308,15 @@ void CVexloDlg::changeEvent(QEvent* event) {
     // loses the input: its release would go elsewhere.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseAllKeys();
     // The desktop's palette says whether it wants high contrast.
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) RefreshLook();
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) m_zoom->Refresh();
+}
+
+void CVexloDlg::GiveKeysBackAfterMenu() {
+    // A menu closed with Escape leaves the menu bar holding the keyboard
+    // (its titles then answer letters). Once no menu is open any more, the
+    // keys are the calculator's again.
+    if (QApplication::activePopupWidget()) return;
+    if (m_face && focusWidget() == menuBar()) m_face->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace vexlo

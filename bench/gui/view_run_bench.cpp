@@ -19,6 +19,7 @@
 
 #include "display/schedule_thread.h"
 #include "engine/key_tokens.h"
+#include "session/calc_session.h"
 #include "storage/settings_store.h"
 #include "ui/aux_views.h"
 #include "ui/vexlo_dlg.h"
@@ -30,10 +31,7 @@ using vexlo::CVexloDlg;
 void Press(CVexloDlg& window, const char* tokens) {
     std::vector<int> keys;
     vexlo::ParseKeyTokens(tokens, keys, nullptr);
-    for (int key : keys) {
-        std::lock_guard lock(window.State().m_lock);
-        window.State().PerformKey(key);
-    }
+    for (int key : keys) window.Session().TypeKey(key);
 }
 
 // The processor time the process has used so far, all threads.
@@ -52,7 +50,7 @@ struct RunResult {
 // Runs the loop over n rounds (2n + 1 lines), measured from GSB to the end
 // of the run.
 RunResult RunOnce(CVexloDlg& window, int rounds) {
-    vexlo::CalcState& s = window.State();
+    vexlo::CalcState& s = window.Session().State();
     {
         std::lock_guard lock(s.m_lock);
         s.SetIndex(static_cast<uint64_t>(rounds));
@@ -101,10 +99,12 @@ int main(int argc, char** argv) {
     vexlo::CScheduleThread timers;
     timers.Start();
     vexlo::CSettingsStore store{std::filesystem::path()};
-    CVexloDlg window(&timers, &store);
+    vexlo::SessionConfig config;
+    config.timers = &timers;
+    vexlo::CCalcSession session(config);
+    CVexloDlg window(session, &store);
     Press(window, "ON g R/S g GTO A g HEX GTO A g GSB g R/S DEC");
-    window.State().m_fastExecution = true;
-    window.State().m_noThrottle = noPause;
+    session.SetRunSpeed(vexlo::RunSpeed{true, !noPause});
 
     std::vector<RunResult> without, with;
     auto runWithViews = [&] {

@@ -239,6 +239,15 @@ TEST_F(CliKeysTest, PasteStoresAReadingOfTheTextBeforeTheKeys) {
     EXPECT_EQ(r.out, "-2,500.00\n") << r.err;
     r = Run({"-s", P("float.state"), "--paste", "1.5"});
     EXPECT_EQ(r.out, "1.50\n") << r.err;
+
+    // In DEC with two's complement on 16 bits, the reading 70000 is stored
+    // as Paste Special's OK stores it (one engine operation for both): the
+    // display's DEC form of the word, -28304. Pasted in HEX first and then
+    // shown in DEC, the word was cut to 16 bits in HEX's form already.
+    ASSERT_EQ(Run({"-o", P("dec.state"), "DEC"}).exitCode, 0);
+    r = Run({"-s", P("dec.state"), "--paste", "70000", "--as", "dec"});
+    EXPECT_EQ(r.out, "-28304 d\n") << r.err;
+    EXPECT_EQ(Run({"--paste", "70000", "--as", "dec", "DEC"}).out, "4464 d\n");
 }
 
 // --------------------------------------------------------------- programs

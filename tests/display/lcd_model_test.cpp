@@ -113,7 +113,7 @@ protected:
 
 TEST_F(LcdWhileRunning, XAskedForIsTheXOfThatMoment) {
     StartRunning();
-    const int viewsBefore = host.viewRequests;
+    host.ForgetViews();
     Run([&] {
         s.EndEntry();
         s.Update(DisplayUpdate::ShowX);   // 34
@@ -121,7 +121,7 @@ TEST_F(LcdWhileRunning, XAskedForIsTheXOfThatMoment) {
         s.Update(DisplayUpdate::Refresh);
     });
     EXPECT_EQ(Display(), " RUNNING  ");
-    EXPECT_EQ(host.viewRequests, viewsBefore);   // nothing told while running
+    EXPECT_EQ(host.Views().views, 0u);   // nothing noted while running
     StopRunning();
     EXPECT_EQ(Display(), "      34 D");
     EXPECT_EQ(s.X(), 99u);
@@ -133,7 +133,7 @@ TEST_F(LcdWhileRunning, AnErrorSavesTheXOfThatMoment) {
         s.EndEntry();
         s.Update(DisplayUpdate::ShowX);   // 34
         s.X() = 99;
-        s.ShowError(0);
+        s.ShowError(CalcError::kImproperArithmetic);
     });
     StopRunning();
     EXPECT_EQ(Display(), " Error 0  ");

@@ -146,13 +146,13 @@ class StorePastedTest : public CalcFixture {
 protected:
     void Store(const std::string& text, int choice) {
         std::lock_guard lk(s.m_lock);
-        StorePasted(s, ReadPasteText(text).values[static_cast<size_t>(choice)]);
+        s.StorePasted(ReadPasteText(text).values[static_cast<size_t>(choice)]);
     }
 };
 
 TEST_F(StorePastedTest, LiftsWhenStackLiftIsEnabled) {
     Press("DEC 7 ENTER 8 ENTER 9");   // 9 is being keyed
-    host.refreshedViews = 0;
+    host.ForgetViews();
     Store("101", kPasteBinary);
     EXPECT_EQ(X(), 5u);
     EXPECT_EQ(Y(), 9u);
@@ -160,7 +160,7 @@ TEST_F(StorePastedTest, LiftsWhenStackLiftIsEnabled) {
     EXPECT_TRUE(s.m_entryDone);
     EXPECT_TRUE(s.m_stackLift);
     EXPECT_EQ(Display(), "       5 D");
-    EXPECT_NE(host.refreshedViews & kViewStack, 0u);
+    EXPECT_NE(host.Views().views & kViewStack, 0u);
 
     // After ENTER stack lift is disabled: X is replaced.
     Press("ENTER");
@@ -183,13 +183,13 @@ TEST(StorePasted, StoresTheReadingInTheHeldFormOfTheWord) {
     s.m_on = true;
     s.m_mode = kModeDec;
     s.SetWordSize(64);
-    StorePasted(s, ReadPasteText("123456789").values[kPasteDecimal]);
+    s.StorePasted(ReadPasteText("123456789").values[kPasteDecimal]);
     EXPECT_EQ(s.X(), 123456789u);
-    StorePasted(s, ReadPasteText("FFFFFFFFFFFFFFFFFFFF").values[kPasteHex]);
+    s.StorePasted(ReadPasteText("FFFFFFFFFFFFFFFFFFFF").values[kPasteHex]);
     EXPECT_EQ(s.X(), kAllOnes);
     // In 16 bits, two's complement: the low 16 bits, 0xCD15, held extended.
     s.SetWordSize(16);
-    StorePasted(s, ReadPasteText("123456789").values[kPasteDecimal]);
+    s.StorePasted(ReadPasteText("123456789").values[kPasteDecimal]);
     EXPECT_EQ(s.X(), 0xFFFFFFFFFFFFCD15u);
 }
 

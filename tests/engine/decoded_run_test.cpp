@@ -100,8 +100,7 @@ public:
         };
         std::lock_guard lk(state.m_lock);
         state.m_program.m_keyReplay = keyReplay;
-        state.m_fastExecution = true;
-        state.m_noThrottle = true;
+        state.m_runSpeed = RunSpeed{true, false};
         state.PressOn();
     }
     ~CRunHost() {
@@ -141,8 +140,7 @@ std::string Describe(CRunHost& h) {
     const CProgEntry& p = s.m_program;
     std::ostringstream o;
     o << std::hex;
-    o << "options " << s.m_noCaption << s.m_keepOnTop << s.m_hideMenu << s.m_alwaysOn << s.m_restoreWindows
-      << s.m_glueViews << s.m_customFloatDisplay << s.m_fastExecution << s.m_noThrottle << "\n";
+    o << "options " << s.m_alwaysOn << s.m_customFloatDisplay << s.m_runSpeed.fast << s.m_runSpeed.throttle << "\n";
     o << "memory " << s.m_registerCount << " " << s.m_freeProgramBytes << " " << s.m_memoryModel << "\n";
     o << "modes mode=" << s.m_mode << " saved=" << s.m_savedMode << " complement=" << s.m_complement
       << " wordSize=" << s.m_wordSize << " mask=" << s.m_wordMask << " flags=" << s.m_flags
@@ -171,7 +169,7 @@ std::string Describe(CRunHost& h) {
       << " shutdown=" << p.m_shutdown.load() << " match=" << p.m_matchKeys << "/" << p.m_matchRow
       << " pause=" << p.m_pauseMs << " wait=" << p.m_waitDisplay << " depth=" << p.m_returnDepth << " returns";
     for (uint8_t r : p.m_returnLines) o << " " << int(r);
-    o << " deferred=" << p.m_viewsDeferred << "/" << p.m_deferredViews << "\n";
+    o << "\n";
     o << "code";
     for (int n = 0; n <= p.m_lastLine && n < kProgramLines; ++n) o << " " << int(p.m_code[static_cast<size_t>(n)]);
     o << "\n";
@@ -180,9 +178,8 @@ std::string Describe(CRunHost& h) {
       << "' window=" << d.windowEnd << " running=" << d.running << " visible=" << d.visible << " annunciators";
     for (bool a : d.annunciators) o << a;
     o << "\n";
-    o << "views " << h.host.refreshedViews << " requests=" << h.host.viewRequests
-      << " register=" << h.host.lastSelectedRegister << " line=" << h.host.lastSelectedLine
-      << " interrupt=" << h.host.interruptArmed << "\n";
+    o << "views " << s.m_viewChange.views << " register=" << s.m_viewChange.selectRegister
+      << " line=" << s.m_viewChange.selectLine << " interrupt=" << h.host.interruptArmed << "\n";
     o << "lines run " << h.linesRun << " trace " << std::hex << h.lineTrace << "\n";
     return o.str();
 }

@@ -32,8 +32,8 @@ constexpr int kKept = -1;   // the flag keeps the value it had
 
 constexpr uint64_t MaskOf(int n) { return n >= 64 ? kAllOnes : (uint64_t{1} << n) - 1; }
 
-// A host that records what the engine asked of the display.
-class CRecordingHost final : public ICalcHost {
+// A display that records what the engine asked of it.
+class CRecordingDisplay final : public ICalcDisplay {
 public:
     void Update(DisplayUpdate kind) override {
         if (kind == DisplayUpdate::ShowX) ++showX;
@@ -45,11 +45,6 @@ public:
     void ScrollWindow(int) override {}
     void StartBlanking() override {}
     void Schedule(int, int) override {}
-    bool IsKeyDown(int) override { return false; }
-    void RefreshViews(unsigned, int, int) override {}
-    bool RunLineExecuted(int, int) override { return false; }
-    void PostCommand(int) override {}
-    void RunStateChanged(bool) override {}
 
     int showX = 0;
     int errorTexts = 0;
@@ -58,8 +53,8 @@ public:
 
 class IntegerArithmeticTest : public ::testing::Test {
 protected:
-    CRecordingHost host;
-    CalcState s{&host};
+    CRecordingDisplay host;
+    CalcState s{nullptr, &host};
 
     // Modes and word size; a number entry is in progress and stack lift is
     // disabled, so the test sees the operation end the entry and enable it.
@@ -71,7 +66,7 @@ protected:
         s.m_stackLift = false;
         s.m_flags = 0;
         s.m_error = 0;
-        host = CRecordingHost{};
+        host = CRecordingDisplay{};
     }
     // A word as the stack holds it in the current modes.
     uint64_t Held(uint64_t word) const {

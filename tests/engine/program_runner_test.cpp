@@ -37,7 +37,7 @@ bool Eventually(Pred pred, int timeoutMs = kRunTimeoutMs) {
 class ProgramRun : public ::testing::Test {
 protected:
     ProgramRun() {
-        host.OnOwner([this] { s.m_fastExecution = true; });
+        host.OnOwner([this] { s.m_runSpeed.fast = true; });
     }
 
     void Press(const std::string& keys) { host.Press(keys); }
@@ -326,7 +326,7 @@ TEST_F(ProgramRun, RequestStopWithoutARunnerClearsTheRunFlags) {
 
 TEST_F(ProgramRun, NormalSpeedWaitsBeforeTheRunAndAfterEachLine) {
     Record("1 2 3");
-    host.OnOwner([this] { s.m_fastExecution = false; });
+    host.OnOwner([this] { s.m_runSpeed.fast = false; });
     Press("GTO . 0 0 0");
     const auto start = Clock::now();
     Run("R/S");
@@ -480,7 +480,7 @@ TEST_F(ProgramRun, StepCommandIsIgnoredDuringARun) {
     Press("GSB A");
     ASSERT_TRUE(Eventually([&] { return host.LinesRun() > 10; }));
     host.OnOwner([this] {
-        s.OwnerCommand(kCommandExecuteStep);
+        s.RunOwnerCommand(OwnerCommand::kExecuteStep);
         EXPECT_FALSE(s.m_program.m_stepping);
     });
     Press("R/S");
@@ -491,7 +491,7 @@ TEST_F(ProgramRun, StepCommandIsIgnoredDuringARun) {
 
 class DirectRun : public CalcFixture {
 protected:
-    DirectRun() { s.m_fastExecution = true; }
+    DirectRun() { s.m_runSpeed.fast = true; }
 };
 
 TEST_F(DirectRun, KeysRunOnTheRunnerThreadUnderTheLock) {
@@ -509,7 +509,7 @@ TEST_F(DirectRun, KeysRunOnTheRunnerThreadUnderTheLock) {
 }
 
 TEST_F(DirectRun, UnthrottledRunGivesTheSameResult) {
-    s.m_noThrottle = true;
+    s.m_runSpeed.throttle = false;
     Press("g R/S g GTO A 1 + g HEX GTO A g GSB g R/S");
     Press("DEC 5 0 0 STO SST 0 GSB A");
     ASSERT_TRUE(s.WaitForRunEnd(kRunTimeoutMs));

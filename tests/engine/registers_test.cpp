@@ -75,8 +75,8 @@ TEST_F(Registers, RegistersThatDisappearAreCleared) {
     s.RecomputeMemory();
     EXPECT_EQ(s.m_registerCount, 101);
     EXPECT_EQ(s.ReadRegister(100), 0u);
-    EXPECT_TRUE(host.refreshedViews & kViewRegisters);
-    EXPECT_TRUE(host.refreshedViews & kViewProgram);
+    EXPECT_TRUE(host.Views().views & kViewRegisters);
+    EXPECT_TRUE(host.Views().views & kViewProgram);
 }
 
 TEST_F(Registers, SeparateMemoryAlwaysHas406) {
@@ -160,7 +160,7 @@ TEST_F(Registers, SixtyFourBitRegistersFillTheWholeBuffer) {
 TEST_F(Registers, StoreMasksAndRecallNormalises) {
     Press("DEC 1 CHS STO 0");   // -1 held extended
     EXPECT_EQ(s.m_registers[0].m_value, 0xFFFFu);
-    EXPECT_EQ(host.lastSelectedRegister, 0);
+    EXPECT_EQ(host.Views().selectRegister, 0);
     Press("RCL 0");
     EXPECT_EQ(X(), kAllOnes);   // back in DEC's extended form
     EXPECT_EQ(Y(), kAllOnes);   // the recall lifted the stack
@@ -402,7 +402,7 @@ TEST_F(Registers, ExchangeXAndIndirectRegister) {
     Press("A B STO 4 4 STO SST 1 2 f GSB");   // x<>(i)
     EXPECT_EQ(X(), 0xABu);
     EXPECT_EQ(s.m_registers[4].m_value, 0x12u);
-    EXPECT_EQ(host.lastSelectedRegister, 4);
+    EXPECT_EQ(host.Views().selectRegister, 4);
     Press("9 0 0 STO SST f GSB");
     EXPECT_EQ(ErrorShown(), 3);
 }

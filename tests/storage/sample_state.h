@@ -18,8 +18,6 @@ inline void FillSampleState(CalcState& s) {
     s.m_floatDigits = 3;
     s.m_stackLift = false;
     s.m_alwaysOn = true;    // so that a disabled stack lift persists
-    s.m_keepOnTop = true;
-    s.m_fastExecution = true;
     std::swap(s.m_pointChar, s.m_separatorChar);
     s.m_standardSeparators = false;
     for (int i = 0; i < 4; ++i) s.m_stack[i].m_value = 0x1111111111111111ull * (i + 1);

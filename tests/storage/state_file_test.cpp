@@ -129,9 +129,9 @@ TEST_F(StateFile, ImportRefreshesTheViewsAndTheDisplay) {
         std::lock_guard lock(s.m_lock);
         s.PressOn();
     }
-    host.refreshedViews = 0;
+    host.ForgetViews();
     ASSERT_TRUE(Import(s, "[Vexlo Program]\r\nProgram IP=1\r\nCode=" + CodeValue({0, 58}) + "\r\n"));
-    EXPECT_EQ(host.refreshedViews & (kViewStack | kViewRegisters | kViewProgram),
+    EXPECT_EQ(host.Views().views & (kViewStack | kViewRegisters | kViewProgram),
               kViewStack | kViewRegisters | kViewProgram);
     EXPECT_EQ(s.m_program.m_line, 1);
 }

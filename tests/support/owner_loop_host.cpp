@@ -10,6 +10,7 @@ namespace vexlo::testing {
 
 COwnerLoopHost::COwnerLoopHost() : state(nullptr), lcd(state, &timers, *this) {
     state.SetHost(this);
+    state.SetDisplay(&lcd);
     m_owner = std::thread([this] { OwnerLoop(); });
     OnOwner([this] {
         m_ownerId = std::this_thread::get_id();
@@ -28,6 +29,7 @@ COwnerLoopHost::~COwnerLoopHost() {
     m_queueChanged.notify_all();
     if (m_owner.joinable()) m_owner.join();
     state.SetHost(nullptr);
+    state.SetDisplay(nullptr);
 }
 
 uint64_t COwnerLoopHost::Enqueue(TaskKind kind, int value, const std::function<void()>* call) {
@@ -77,7 +79,7 @@ void COwnerLoopHost::RunTask(const Task& task) {
             }
             break;
         case TaskKind::Command:
-            state.OwnerCommand(task.value);
+            state.RunOwnerCommand(static_cast<OwnerCommand>(task.value));
             break;
         case TaskKind::Call:
             (*task.call)();
@@ -109,7 +111,7 @@ bool COwnerLoopHost::RunLineExecuted(int, int) {
     return true;
 }
 
-void COwnerLoopHost::PostCommand(int command) { Enqueue(TaskKind::Command, command); }
+void COwnerLoopHost::PostCommand(OwnerCommand command) { Enqueue(TaskKind::Command, static_cast<int>(command)); }
 
 bool COwnerLoopHost::IsKeyDown(int keyIndex) {
     std::lock_guard lk(m_keysLock);

@@ -66,16 +66,10 @@ public:
     void HoldKey(int keyIndex);
     void ReleaseKey(int keyIndex);
 
-    // ICalcHost
-    void Update(DisplayUpdate kind) override { lcd.Update(kind); }
-    void SetWindow(int n) override { lcd.SetWindow(n); }
-    void ScrollWindow(int delta) override { lcd.ScrollWindow(delta); }
-    void StartBlanking() override { lcd.StartBlanking(); }
-    void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
+    // ICalcHost (the display requests go to lcd directly)
     bool IsKeyDown(int keyIndex) override;
-    void RefreshViews(unsigned, int, int) override {}
     bool RunLineExecuted(int line, int row) override;
-    void PostCommand(int command) override;
+    void PostCommand(OwnerCommand command) override;
     void RunStateChanged(bool running) override { m_interruptArmed = running; }
 
     // ILcdOwner

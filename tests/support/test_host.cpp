@@ -56,11 +56,13 @@ void CManualTimers::FireAll() {
 CTestHost::CTestHost(ITimerService* timers)
     : state(nullptr), lcd(state, timers ? timers : &manualTimers, *this) {
     state.SetHost(this);
+    state.SetDisplay(&lcd);
 }
 
 CTestHost::~CTestHost() {
     state.Shutdown();
     state.SetHost(nullptr);
+    state.SetDisplay(nullptr);
 }
 
 bool CTestHost::IsKeyDown(int keyIndex) {
@@ -68,12 +70,14 @@ bool CTestHost::IsKeyDown(int keyIndex) {
     return m_heldKeys.count(keyIndex) != 0;
 }
 
-void CTestHost::RefreshViews(unsigned views, int selectRegister, int selectLine) {
-    std::lock_guard lk(m_hostLock);
-    refreshedViews |= views;
-    ++viewRequests;
-    if (selectRegister >= 0) lastSelectedRegister = selectRegister;
-    if (selectLine >= 0) lastSelectedLine = selectLine;
+ViewChange CTestHost::Views() const {
+    std::lock_guard lk(state.m_lock);
+    return state.m_viewChange;
+}
+
+void CTestHost::ForgetViews() {
+    std::lock_guard lk(state.m_lock);
+    state.m_viewChange = {};
 }
 
 bool CTestHost::RunLineExecuted(int line, int row) {
@@ -81,7 +85,7 @@ bool CTestHost::RunLineExecuted(int line, int row) {
     return !onRunLine || onRunLine(line, row);
 }
 
-void CTestHost::PostCommand(int command) {
+void CTestHost::PostCommand(OwnerCommand command) {
     std::lock_guard lk(m_hostLock);
     m_commands.push_back(command);
 }
@@ -104,7 +108,7 @@ void CTestHost::ReleaseKey(int keyIndex) {
 int CTestHost::RunPostedCommands() {
     int count = 0;
     for (;;) {
-        int command;
+        OwnerCommand command;
         {
             std::lock_guard lk(m_hostLock);
             if (m_commands.empty()) break;
@@ -112,7 +116,7 @@ int CTestHost::RunPostedCommands() {
             m_commands.pop_front();
         }
         std::lock_guard lk(state.m_lock);
-        state.OwnerCommand(command);
+        state.RunOwnerCommand(command);
         ++count;
     }
     return count;

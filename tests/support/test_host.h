@@ -1,6 +1,7 @@
 // A headless host for tests: a calculator state with its LCD model, a timer
 // service that fires only when the test says so (or a real one), a set of
-// held keys, counted view refreshes and queued owner commands.
+// held keys, the views' notes read from the state, and queued owner
+// commands.
 #pragma once
 
 #include <atomic>
@@ -51,17 +52,11 @@ public:
     CManualTimers manualTimers;
     CLcdModel lcd;
 
-    // ICalcHost
-    void Update(DisplayUpdate kind) override { lcd.Update(kind); }
-    void SetWindow(int n) override { lcd.SetWindow(n); }
-    void ScrollWindow(int delta) override { lcd.ScrollWindow(delta); }
-    void StartBlanking() override { lcd.StartBlanking(); }
-    void Schedule(int timerId, int periodMs) override { lcd.Schedule(timerId, periodMs); }
+    // ICalcHost (the display requests go to lcd directly)
     bool IsKeyDown(int keyIndex) override;
-    void RefreshViews(unsigned views, int selectRegister, int selectLine) override;
     // Counts the lines runs performed (runner thread, state's lock held).
     bool RunLineExecuted(int line, int row) override;
-    void PostCommand(int command) override;
+    void PostCommand(OwnerCommand command) override;
     void RunStateChanged(bool running) override;
 
     // ILcdOwner
@@ -72,10 +67,10 @@ public:
     void ReleaseKey(int keyIndex);
     // Run queued owner commands (posted by timer callbacks) under the lock.
     int RunPostedCommands();
-    unsigned refreshedViews = 0;        // OR of every RefreshViews request
-    int lastSelectedRegister = -1;
-    int lastSelectedLine = -1;
-    int viewRequests = 0;               // RefreshViews calls
+    // What the operations noted for the views since ForgetViews (read under
+    // the state's lock).
+    ViewChange Views() const;
+    void ForgetViews();
     bool interruptArmed = false;
     std::atomic<int> linesRun{0};       // lines performed by runs
     // Called for every line a run performs, under the state's lock; return
@@ -85,7 +80,7 @@ public:
 private:
     std::mutex m_hostLock;
     std::set<int> m_heldKeys;
-    std::deque<int> m_commands;
+    std::deque<OwnerCommand> m_commands;
 };
 
 // Presses keys written as tokens ("DEC 1 2 ENTER 3 0 +") on a state, each

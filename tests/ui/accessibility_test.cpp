@@ -55,7 +55,7 @@ protected:
     static QAccessibleInterface* Of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
     QString LcdName() { return Of(Win().Viewport())->text(QAccessible::Name); }
     void WaitForIdle() {
-        ASSERT_TRUE(WaitFor([&] { return Win().Lcd().Read().visible; }, 2000));
+        ASSERT_TRUE(WaitFor([&] { return Win().Session().Lcd().Read().visible; }, 2000));
         QApplication::processEvents();
     }
 };
@@ -200,9 +200,9 @@ TEST_F(AccessibilityTest, EveryMenuIsWithinReachOfTheKeyboard) {
     Win().ContextMenu()->hide();
 
     // With the menu bar shown, F10 opens its first menu.
-    Win().RunCommand(kCmdHideMenu);   // greyed: the title bar is hidden
+    Win().Commands().Run(kCmdHideMenu);   // greyed: the title bar is hidden
     ASSERT_TRUE(Win().menuBar()->isHidden());
-    State().m_noCaption = false;
+    Win().Settings().noCaption = false;
     Win().ApplyTitleBar(true);
     ASSERT_FALSE(Win().menuBar()->isHidden());
     TypeKey(Qt::Key_F10);

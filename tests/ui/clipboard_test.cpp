@@ -58,14 +58,14 @@ TEST(PastedKey, IsShownDownWhileEnteredThenUp) {
     CBmpBtn key(face, owner, nullptr);
     key.Tap();
     EXPECT_EQ(owner.events, (std::vector<std::string>{"down " + std::to_string(face.keyIndex),
-                                                      "activated " + std::to_string(face.controlId),
+                                                      "activated " + std::to_string(face.keyIndex),
                                                       "up " + std::to_string(face.keyIndex)}));
     EXPECT_FALSE(key.IsPressed());
     // A key already held down is entered and stays down.
     key.KeyboardPress(true);
     owner.events.clear();
     key.Tap();
-    EXPECT_EQ(owner.events, (std::vector<std::string>{"activated " + std::to_string(face.controlId)}));
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"activated " + std::to_string(face.keyIndex)}));
     EXPECT_TRUE(key.IsPressed());
 }
 
@@ -88,8 +88,8 @@ protected:
     }
     int64_t SignedX() { return State().SignedValue(State().X()); }
     bool Enabled(int command) {
-        Win().UpdateMenuStates();
-        return Win().Action(command)->isEnabled();
+        Win().Commands().UpdateStates();
+        return Win().Commands().Action(command)->isEnabled();
     }
     // Paste Special answered by the test: the previews and the mode are
     // read into `seen`, then the reading `choice` is taken (-1: Cancel).
@@ -118,7 +118,7 @@ protected:
             dialog.findChild<QRadioButton*>(QStringLiteral("control%1").arg(1031 + choice))->click();
             ClickDialogButton(dialog, QDialogButtonBox::Ok);
         });
-        Win().RunCommand(kCmdPasteSpecial);
+        Win().Commands().Run(kCmdPasteSpecial);
         return seen;
     }
 };
@@ -137,7 +137,7 @@ TEST_F(ClipboardTest, CopyPutsXOnTheClipboardAsText) {
     }
 
     ClickKeys("1 CHS HEX");
-    Win().RunCommand(kCmdCopy);
+    Win().Commands().Run(kCmdCopy);
     EXPECT_EQ(Clipboard()->text(), QStringLiteral("FFFF"));
     TypeKey(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(Clipboard()->text(), QStringLiteral("FFFF"));
@@ -145,13 +145,13 @@ TEST_F(ClipboardTest, CopyPutsXOnTheClipboardAsText) {
 
 TEST_F(ClipboardTest, CopyDoesNothingWhileKeyingOrOff) {
     SetClipboard(QStringLiteral("before"));
-    Win().RunCommand(kCmdCopy);   // off
+    Win().Commands().Run(kCmdCopy);   // off
     EXPECT_EQ(Clipboard()->text(), QStringLiteral("before"));
     ClickKeys("ON 4 5");
-    Win().RunCommand(kCmdCopy);   // 45 is being keyed
+    Win().Commands().Run(kCmdCopy);   // 45 is being keyed
     EXPECT_EQ(Clipboard()->text(), QStringLiteral("before"));
     ClickKeys("ENTER");
-    Win().RunCommand(kCmdCopy);
+    Win().Commands().Run(kCmdCopy);
     EXPECT_EQ(Clipboard()->text(), QStringLiteral("45"));
 }
 
@@ -166,7 +166,7 @@ TEST_F(ClipboardTest, PasteTypesTheTextOnTheKeypad) {
     EXPECT_EQ(Lcd(), "     -12 D");
     // Every key is up again.
     for (int k = 0; k < kKeyCount; ++k) EXPECT_FALSE(Key(k)->IsPressed()) << k;
-    EXPECT_FALSE(Win().IsPasting());
+    EXPECT_FALSE(Win().Clipboard().IsPasting());
 
     // Shift+Insert pastes too; the keys act as typed (here on a new number).
     SetClipboard(QStringLiteral("-5"));
@@ -183,7 +183,7 @@ TEST_F(ClipboardTest, PasteOfFloatTexts) {
     };
     for (const Case& c : {Case{"-1.5", -1.5}, Case{"1.5E-3", 1.5e-3}, Case{"2.5e2", 250.0}}) {
         SetClipboard(QString::fromLatin1(c.text));
-        Win().RunCommand(kCmdPaste);
+        Win().Commands().Run(kCmdPaste);
         ClickKeys("ENTER");
         EXPECT_DOUBLE_EQ(State().GetFloat(State().X()), c.value) << c.text;
     }
@@ -197,7 +197,7 @@ TEST_F(ClipboardTest, PastedLettersAreTheKeysBusiness) {
     for (int k : keys) typed.PerformKey(k);
     ClickKeys("ON DEC 5 ENTER");
     SetClipboard(QStringLiteral("ABC"));
-    Win().RunCommand(kCmdPaste);
+    Win().Commands().Run(kCmdPaste);
     for (size_t i = 0; i < typed.m_stack.size(); ++i)
         EXPECT_EQ(State().m_stack[i].m_value, typed.m_stack[i].m_value) << i;
     EXPECT_EQ(State().m_mode, typed.m_mode);
@@ -209,7 +209,7 @@ TEST_F(ClipboardTest, TextWithoutDigitsPastesNothing) {
     ClickKeys("ON DEC 9");
     for (const char* text : {"-", "xyz", " . - "}) {
         SetClipboard(QString::fromLatin1(text));
-        Win().RunCommand(kCmdPaste);
+        Win().Commands().Run(kCmdPaste);
         EXPECT_EQ(SignedX(), 9) << text;
         EXPECT_FALSE(State().m_entryDone) << text;   // still keying the 9
     }
@@ -218,7 +218,7 @@ TEST_F(ClipboardTest, TextWithoutDigitsPastesNothing) {
 TEST_F(ClipboardTest, ControlCharactersNulAndBrokenUtf8AreSkipped) {
     ClickKeys("ON");
     SetClipboardBytes(QByteArray("\x00\x01" "1\xff\xfe" "2\x1b[\r\n\t" "\xc3\xa9" "3", 14));
-    Win().RunCommand(kCmdPaste);
+    Win().Commands().Run(kCmdPaste);
     EXPECT_EQ(State().X(), 0x123u);
 }
 
@@ -226,15 +226,15 @@ TEST_F(ClipboardTest, ALongTextAsksFirst) {
     ClickKeys("ON");
     SetClipboard(QString(1001, QLatin1Char('1')));
     m_prompts.questionAnswers = {false};
-    Win().RunCommand(kCmdPaste);
+    Win().Commands().Run(kCmdPaste);
     ASSERT_EQ(m_prompts.questions.size(), 1u);
     EXPECT_TRUE(m_prompts.questions[0].contains(QLocale().toString(1001))) << m_prompts.questions[0].toStdString();
     EXPECT_EQ(State().X(), 0u);
 
     // Exactly 1,000 characters are typed without a question.
     SetClipboard(QString(1000, QLatin1Char('2')));
-    Win().RunCommand(kCmdPaste);
-    ASSERT_TRUE(WaitFor([&] { return !Win().IsPasting(); }));
+    Win().Commands().Run(kCmdPaste);
+    ASSERT_TRUE(WaitFor([&] { return !Win().Clipboard().IsPasting(); }));
     EXPECT_EQ(State().X(), 0x2222u);
     EXPECT_EQ(m_prompts.questions.size(), 1u);
 
@@ -242,8 +242,8 @@ TEST_F(ClipboardTest, ALongTextAsksFirst) {
     ClickKeys("ENTER");
     m_prompts.questionAnswers = {true};
     SetClipboard(QStringLiteral("  ") + QString(3000, QLatin1Char('3')));
-    Win().RunCommand(kCmdPaste);
-    ASSERT_TRUE(WaitFor([&] { return !Win().IsPasting(); }, 60000));
+    Win().Commands().Run(kCmdPaste);
+    ASSERT_TRUE(WaitFor([&] { return !Win().Clipboard().IsPasting(); }, 60000));
     EXPECT_EQ(m_prompts.questions.size(), 2u);
     EXPECT_EQ(State().X(), 0x3333u);
 }
@@ -253,30 +253,30 @@ TEST_F(ClipboardTest, AKeyStopsALongPasteAndTheWindowKeepsAnswering) {
     // Megabytes of text: the window answers between slices of keys.
     m_prompts.questionAnswers = {true};
     SetClipboard(QString(4 * 1024 * 1024, QLatin1Char('5')));
-    Win().RunCommand(kCmdPaste);
-    ASSERT_TRUE(Win().IsPasting());
+    Win().Commands().Run(kCmdPaste);
+    ASSERT_TRUE(Win().Clipboard().IsPasting());
     bool answered = false;
     QTimer::singleShot(0, &Win(), [&answered] { answered = true; });
     EXPECT_TRUE(WaitFor([&] { return answered; }, 5000));
-    EXPECT_TRUE(Win().IsPasting());
+    EXPECT_TRUE(Win().Clipboard().IsPasting());
     // The user's key stops the typing and is not entered itself.
     Click(kKey9);
-    EXPECT_FALSE(Win().IsPasting());
+    EXPECT_FALSE(Win().Clipboard().IsPasting());
     EXPECT_EQ(State().X(), 0x5555u);
     QTest::qWait(100);
     EXPECT_EQ(State().X(), 0x5555u);
     // A command stops it too.
     m_prompts.questionAnswers = {true};
-    Win().RunCommand(kCmdPaste);
-    ASSERT_TRUE(Win().IsPasting());
+    Win().Commands().Run(kCmdPaste);
+    ASSERT_TRUE(Win().Clipboard().IsPasting());
     m_prompts.questionAnswers = {false};
-    Win().RunCommand(kCmdClearPrograms);
-    EXPECT_FALSE(Win().IsPasting());
+    Win().Commands().Run(kCmdClearPrograms);
+    EXPECT_FALSE(Win().Clipboard().IsPasting());
 }
 
 TEST_F(ClipboardTest, PasteDoesNothingWhileOff) {
     SetClipboard(QStringLiteral("12"));
-    Win().RunCommand(kCmdPaste);
+    Win().Commands().Run(kCmdPaste);
     EXPECT_FALSE(State().m_on);
     Click(kKeyOn);
     EXPECT_EQ(State().X(), 0u);
@@ -297,6 +297,17 @@ TEST_F(ClipboardTest, PasteSpecialOffersFiveReadingsAndStoresTheChosenOne) {
     EXPECT_EQ(State().X(), 5u);
     EXPECT_EQ(State().Y(), 9u);   // ENTER left the lift disabled: X was replaced
     EXPECT_EQ(Lcd(), "       5 D");
+}
+
+TEST_F(ClipboardTest, PasteSpecialStoresWhatVexloCliPasteStores) {
+    // DEC, two's complement, word size 16: the reading 70000 goes into X
+    // as read and shows in DEC's form of the word, as vexlo-cli --paste
+    // stores it from a state in DEC (the tool's test has the other half).
+    ClickKeys("ON DEC");
+    SetClipboard(QStringLiteral("70000"));
+    PasteSpecial(kPasteDecimal);
+    EXPECT_EQ(Lcd(), "  -28304 D");
+    EXPECT_EQ(State().SignedValue(State().X()), -28304);
 }
 
 TEST_F(ClipboardTest, PasteSpecialPreviewsAndThePreselectionByMode) {
@@ -369,14 +380,14 @@ TEST_F(ClipboardTest, PasteSpecialShowsTheStartOfAHugeText) {
 
 TEST_F(ClipboardTest, PasteSpecialDoesNothingWhileOff) {
     SetClipboard(QStringLiteral("12"));
-    Win().RunCommand(kCmdPasteSpecial);   // no dialog: the watchdog would object
+    Win().Commands().Run(kCmdPasteSpecial);   // no dialog: the watchdog would object
     EXPECT_FALSE(State().m_on);
 }
 
 // ------------------------------------------------------------ menu states
 
 TEST_F(ClipboardTest, EditItemsFollowTheCalculatorAndTheClipboard) {
-    for (int command : {kCmdCopy, kCmdPaste, kCmdPasteSpecial}) EXPECT_TRUE(Win().Action(command)->isVisible());
+    for (int command : {kCmdCopy, kCmdPaste, kCmdPasteSpecial}) EXPECT_TRUE(Win().Commands().Action(command)->isVisible());
     SetClipboard(QStringLiteral("12"));
     for (int command : {kCmdCopy, kCmdPaste, kCmdPasteSpecial}) EXPECT_FALSE(Enabled(command)) << command;
     ClickKeys("ON");
@@ -387,7 +398,7 @@ TEST_F(ClipboardTest, EditItemsFollowTheCalculatorAndTheClipboard) {
     EXPECT_FALSE(Enabled(kCmdPasteSpecial));
     // The context menu holds them too.
     for (int command : {kCmdCopy, kCmdPaste, kCmdPasteSpecial})
-        EXPECT_TRUE(Win().ContextMenu()->actions().contains(Win().Action(command)));
+        EXPECT_TRUE(Win().ContextMenu()->actions().contains(Win().Commands().Action(command)));
 }
 
 }  // namespace

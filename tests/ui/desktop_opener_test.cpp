@@ -83,7 +83,7 @@ TEST_F(OpenFailureTest, TheGuideThatCannotBeOpenedIsShownOnDiskAndItsPathCopied)
     QGuiApplication::clipboard()->clear();
     QString text, details;
     ExpectFailure(&text, &details, QStringLiteral("&Copy Path"));
-    Win().RunCommand(kCmdHelpContents);
+    Win().Commands().Run(kCmdHelpContents);
     ASSERT_TRUE(WaitFor([&] { return m_watchdog->Pending() == 0; }, 3000)) << "no message";
     const QString path = QDir::toNativeSeparators(m_docs.helpFile);
     EXPECT_TRUE(text.contains(QStringLiteral("vexlo-guide.html could not be opened"))) << text.toStdString();
@@ -95,7 +95,7 @@ TEST_F(OpenFailureTest, AWebSiteThatCannotBeOpenedGivesItsAddress) {
     Open();
     QString text, details;
     ExpectFailure(&text, &details, QStringLiteral("&Copy Address"));
-    Win().RunCommand(kCmdWebSite);
+    Win().Commands().Run(kCmdWebSite);
     ASSERT_TRUE(WaitFor([&] { return m_watchdog->Pending() == 0; }, 3000)) << "no message";
     EXPECT_TRUE(text.contains(QStringLiteral("web site could not be opened"))) << text.toStdString();
     EXPECT_TRUE(details.contains(Win().WebSite().toString())) << details.toStdString();

@@ -43,7 +43,7 @@ protected:
 TEST_F(FileCommandsTest, SaveAndLoadABinaryProgram) {
     const QString path = TempPath(QStringLiteral("prog.vxl"));
     Answer(path, 0);
-    Win().RunCommand(kCmdSaveProgram);
+    Win().Commands().Run(kCmdSaveProgram);
     ASSERT_EQ(m_prompts.requests.size(), 1u);
     const FileDialogRequest& save = m_prompts.requests[0];
     EXPECT_TRUE(m_prompts.saves[0]);
@@ -61,7 +61,7 @@ TEST_F(FileCommandsTest, SaveAndLoadABinaryProgram) {
 
     ClearProgram();
     Answer(path, 0);
-    Win().RunCommand(kCmdLoadProgram);
+    Win().Commands().Run(kCmdLoadProgram);
     EXPECT_EQ(State().m_program.m_code, m_program);
     EXPECT_EQ(State().m_program.m_lastLine, 4);
     // The folder of the chosen file is offered next time.
@@ -73,7 +73,7 @@ TEST_F(FileCommandsTest, TheListingFilterChoosesTheTextFormatUntilTheProgramEnds
     // The extension does not decide: a listing written under a .vxl name.
     const QString path = TempPath(QStringLiteral("listing.vxl"));
     Answer(path, 1);
-    Win().RunCommand(kCmdSaveProgram);
+    Win().Commands().Run(kCmdSaveProgram);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith(" Vexlo Program Listing: listing\r\n"));
@@ -81,7 +81,7 @@ TEST_F(FileCommandsTest, TheListingFilterChoosesTheTextFormatUntilTheProgramEnds
 
     ClearProgram();
     Answer(path, 1);
-    Win().RunCommand(kCmdLoadProgram);
+    Win().Commands().Run(kCmdLoadProgram);
     EXPECT_EQ(m_prompts.requests[1].filterIndex, 1);   // the listing filter is offered first now
     EXPECT_EQ(State().m_program.m_code, m_program);
     EXPECT_EQ(State().m_program.m_line, 4);             // the last line inserted
@@ -95,7 +95,7 @@ TEST_F(FileCommandsTest, ABadProgramFileIsReportedAndChangesNothing) {
     file.write("VEXLO\x01\x00", 7);   // the magic differs in letter case
     file.close();
     Answer(path, 0);
-    Win().RunCommand(kCmdLoadProgram);
+    Win().Commands().Run(kCmdLoadProgram);
     ASSERT_EQ(m_prompts.warnings.size(), 1u);
     EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Not an Vexlo program file: ") + path);
     EXPECT_EQ(State().m_program.m_code, m_program);
@@ -108,14 +108,14 @@ TEST_F(FileCommandsTest, AListingErrorNamesItsLine) {
     file.write(" Vexlo Program Listing: bad\r\n\r\n000 - \r\n001 - 43\r\n");
     file.close();
     Answer(path, 1);
-    Win().RunCommand(kCmdLoadProgram);
+    Win().Commands().Run(kCmdLoadProgram);
     ASSERT_EQ(m_prompts.warnings.size(), 1u);
     EXPECT_EQ(m_prompts.warnings[0], QStringLiteral("Incomplete command - missing operator. Line: 4"));
 }
 
 TEST_F(FileCommandsTest, CancellingADialogChangesNothing) {
-    Win().RunCommand(kCmdLoadProgram);    // no answer queued: cancelled
-    Win().RunCommand(kCmdImportState);
+    Win().Commands().Run(kCmdLoadProgram);    // no answer queued: cancelled
+    Win().Commands().Run(kCmdImportState);
     EXPECT_EQ(m_prompts.requests.size(), 2u);
     EXPECT_EQ(State().m_program.m_code, m_program);
     EXPECT_TRUE(m_prompts.warnings.empty());
@@ -125,7 +125,7 @@ TEST_F(FileCommandsTest, ExportAndImportTheState) {
     ClickKeys("DEC 4 2 ENTER 7");
     const QString path = TempPath(QStringLiteral("saved.state"));
     Answer(path);
-    Win().RunCommand(kCmdExportState);
+    Win().Commands().Run(kCmdExportState);
     const FileDialogRequest& request = m_prompts.requests.back();
     EXPECT_EQ(request.filters, QStringList({QStringLiteral("Vexlo State (*.state)")}));
     EXPECT_EQ(request.defaultSuffix, QStringLiteral("state"));
@@ -135,7 +135,7 @@ TEST_F(FileCommandsTest, ExportAndImportTheState) {
     ClickKeys("HEX 1 ENTER 2 ENTER");
     ClearProgram();
     Answer(path);
-    Win().RunCommand(kCmdImportState);
+    Win().Commands().Run(kCmdImportState);
     EXPECT_TRUE(m_prompts.warnings.empty());
     EXPECT_EQ(State().m_mode, kModeDec);
     EXPECT_EQ(State().X(), 7u);
@@ -148,7 +148,7 @@ TEST_F(FileCommandsTest, ExportAndImportTheState) {
 TEST_F(FileCommandsTest, AFailedImportShowsTheCalculatorsMessage) {
     const QString path = TempPath(QStringLiteral("missing.state"));
     Answer(path);
-    Win().RunCommand(kCmdImportState);
+    Win().Commands().Run(kCmdImportState);
     ASSERT_EQ(m_prompts.warnings.size(), 1u);
     EXPECT_EQ(m_prompts.warnings[0],
               QStringLiteral("Import Vexlo State File Failed: ") + path + QStringLiteral("\n") + path +
@@ -158,7 +158,7 @@ TEST_F(FileCommandsTest, AFailedImportShowsTheCalculatorsMessage) {
 TEST_F(FileCommandsTest, AFailedExportShowsTheCalculatorsMessage) {
     const QString path = TempPath(QStringLiteral("no/such/folder/x.state"));
     Answer(path);
-    Win().RunCommand(kCmdExportState);
+    Win().Commands().Run(kCmdExportState);
     ASSERT_EQ(m_prompts.warnings.size(), 1u);
     // The system's reason on a line of its own.
     EXPECT_EQ(m_prompts.warnings[0],
@@ -184,10 +184,10 @@ TEST_F(FileCommandsTest, AFailedSaveNamesTheSystemsReasonAndItsFolderIsNotRememb
         SCOPED_TRACE(c.path.toStdString());
         m_prompts.warnings.clear();
         Answer(c.path);
-        Win().RunCommand(c.command);
+        Win().Commands().Run(c.command);
         ASSERT_EQ(m_prompts.warnings.size(), 1u);
         EXPECT_EQ(m_prompts.warnings[0], c.warning);
-        Win().RunCommand(c.command);   // cancelled: which folder does it offer?
+        Win().Commands().Run(c.command);   // cancelled: which folder does it offer?
         EXPECT_FALSE(m_prompts.requests.back().folder.startsWith(QStringLiteral("/proc")));
         EXPECT_FALSE(m_prompts.requests.back().folder.startsWith(QStringLiteral("/sys")));
     }
@@ -200,12 +200,12 @@ TEST_F(FileCommandsTest, SpecialFilesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     for (int filter : {0, 1}) {
         Answer(fifo, filter);
-        Win().RunCommand(kCmdLoadProgram);
+        Win().Commands().Run(kCmdLoadProgram);
     }
     Answer(fifo);
-    Win().RunCommand(kCmdImportState);
+    Win().Commands().Run(kCmdImportState);
     Answer(fifo);
-    Win().RunCommand(kCmdExportState);
+    Win().Commands().Run(kCmdExportState);
     ASSERT_EQ(m_prompts.warnings.size(), 4u);
     for (const QString& warning : m_prompts.warnings)
         EXPECT_TRUE(warning.contains(fifo + QStringLiteral(" is not a file."))) << warning.toStdString();
@@ -221,7 +221,7 @@ TEST_F(FileCommandsTest, AnImportThatFailsPartWayShowsTheModeItLeft) {
     file.write("[Vexlo Internal State]\r\nNumber Mode=3\r\n");
     file.close();
     Answer(path);
-    Win().RunCommand(kCmdImportState);
+    Win().Commands().Run(kCmdImportState);
     EXPECT_EQ(m_prompts.warnings.size(), 1u);
     EXPECT_EQ(Lcd(), "     255 D");
 }
@@ -272,10 +272,10 @@ TEST_F(FileCommandsTest, TheFoldersAreRememberedAcrossARestart) {
     const QString sub = TempPath(QStringLiteral("progs"));
     ASSERT_TRUE(QDir().mkpath(sub));
     Answer(sub + QStringLiteral("/p.vxl"));
-    Win().RunCommand(kCmdSaveProgram);
+    Win().Commands().Run(kCmdSaveProgram);
     Reopen();
     Click(kKeyOn);
-    Win().RunCommand(kCmdLoadProgram);   // cancelled
+    Win().Commands().Run(kCmdLoadProgram);   // cancelled
     EXPECT_EQ(QDir(m_prompts.requests.back().folder), QDir(sub));
     // The filter is not remembered across runs.
     EXPECT_EQ(m_prompts.requests.back().filterIndex, 0);
@@ -285,7 +285,7 @@ TEST_F(FileCommandsTest, TheCommandsDoNothingWhileTheCalculatorIsOff) {
     Click(kKeyOn);   // off
     ASSERT_FALSE(State().m_on);
     Answer(TempPath(QStringLiteral("x.vxl")));
-    Win().RunCommand(kCmdSaveProgram);
+    Win().Commands().Run(kCmdSaveProgram);
     EXPECT_TRUE(m_prompts.requests.empty());
     EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("x.vxl"))));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 
 #include "storage/settings.h"
 #include "ui/face_widget.h"
@@ -16,10 +17,10 @@ namespace {
 
 TEST(FirstStartText, NamesThePcKeyOfOnWhenTheMapGivesItOne) {
     KeyMapTable map = FactoryKeyMap();
-    EXPECT_EQ(FirstStartText(map), QStringLiteral("\u25B2 Press ON (or F2) to switch the calculator on"));
+    EXPECT_EQ(FirstStartText(map), QStringLiteral("Press ON (or F2) to switch the calculator on"));
     for (int a = 0; a < kKeyMapEntries; ++a)
         if (map[a].keyIndex == kKeyOn) RemoveKeystroke(map, a);
-    EXPECT_EQ(FirstStartText(map), QStringLiteral("\u25B2 Press ON to switch the calculator on"));
+    EXPECT_EQ(FirstStartText(map), QStringLiteral("Press ON to switch the calculator on"));
 }
 
 class FirstStartTest : public WindowTest {
@@ -28,7 +29,7 @@ protected:
     bool HintShown() { return Hint() && Hint()->isVisible(); }
     // Pixels of the hint's colour in a rectangle of the 100 % face.
     int HintPixels(const QRect& area100) {
-        const int zoom = Win().ZoomPercent();
+        const int zoom = Win().Zoom().Percent();
         const QRect area(area100.topLeft() * zoom / 100, area100.size() * zoom / 100);
         const QImage face = Win().Face()->grab(area).toImage();
         const QColor hint = CFirstStartHint::Colour(false);
@@ -60,18 +61,20 @@ TEST_F(FirstStartTest, TheWayOnIsShownUntilTheCalculatorIsFirstSwitchedOn) {
     Open();
     EXPECT_FALSE(State().m_on);   // it still starts off
     ASSERT_TRUE(HintShown());
-    EXPECT_EQ(Hint()->Text(), QStringLiteral("\u25B2 Press ON (or F2) to switch the calculator on"));
+    EXPECT_EQ(Hint()->Text(), QStringLiteral("Press ON (or F2) to switch the calculator on"));
     EXPECT_GT(RingPixels(), 20);
     EXPECT_GT(LinePixels(), 100);
     // The keys still work through it: a click on ON switches on.
     Click(kKeyOn);
     EXPECT_TRUE(State().m_on);
-    EXPECT_FALSE(HintShown());
+    // Gone with the display's next picture.
+    EXPECT_TRUE(WaitFor([&] { return !HintShown(); }, 2000));
     EXPECT_EQ(RingPixels(), 0);
     EXPECT_EQ(LinePixels(), 0);
     // Switched off again: the hint has done its work.
     Click(kKeyOn);
     EXPECT_FALSE(State().m_on);
+    QTest::qWait(50);
     EXPECT_FALSE(HintShown());
     CloseWindow();
     EXPECT_EQ(SwitchedOnValue(), 1u);
@@ -90,7 +93,7 @@ TEST_F(FirstStartTest, ClosedWithoutSwitchingOnTheHintComesBackNextTime) {
     // The PC key that switches on, as the key map has it.
     TypeKey(Qt::Key_F2);
     EXPECT_TRUE(State().m_on);
-    EXPECT_FALSE(HintShown());
+    EXPECT_TRUE(WaitFor([&] { return !HintShown(); }, 2000));
 }
 
 TEST_F(FirstStartTest, AlwaysOnNeverShowsIt) {
@@ -108,16 +111,16 @@ TEST_F(FirstStartTest, TheHintFollowsTheZoomAndTheKeyMap) {
     for (int a = 0; a < kKeyMapEntries; ++a)
         if (map[a].keyIndex == kKeyOn && map[a].flags != 0) AssignKeystroke(map, a, kKeyFlagsPlain, vk::Function(5));
     Win().SetKeyMap(map);
-    Win().SetZoom(200);
-    ASSERT_EQ(Win().ZoomPercent(), 200);
+    Win().Zoom().Choose(200);
+    ASSERT_EQ(Win().Zoom().Percent(), 200);
     ASSERT_TRUE(HintShown());
-    EXPECT_EQ(Hint()->Text(), QStringLiteral("\u25B2 Press ON (or F5) to switch the calculator on"));
+    EXPECT_EQ(Hint()->Text(), QStringLiteral("Press ON (or F5) to switch the calculator on"));
     EXPECT_EQ(Hint()->geometry(), Win().Face()->rect());
     EXPECT_GT(RingPixels(), 40);
     EXPECT_GT(LinePixels(), 200);
     TypeKey(Qt::Key_F5);
     EXPECT_TRUE(State().m_on);
-    EXPECT_FALSE(HintShown());
+    EXPECT_TRUE(WaitFor([&] { return !HintShown(); }, 2000));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ protected:
         QMenu* help = HelpMenu();
         EXPECT_NE(help, nullptr);
         if (help) emit help->aboutToShow();
-        return Win().Action(command)->isEnabled();
+        return Win().Commands().Action(command)->isEnabled();
     }
     QString WriteFile(const QString& name, const QByteArray& bytes) {
         const QString path = TempPath(name);
@@ -68,7 +68,7 @@ TEST_F(HelpMenuTest, TheHelpMenuHoldsTheGuideTheManualTheWebSiteAndTheAboutBox) 
         if (!action->isSeparator()) items << action->text();
     EXPECT_EQ(items, QStringList({QStringLiteral("&Help Contents..."), QStringLiteral("Vexlo &Manual..."),
                                   QStringLiteral("Vexlo &Web Site..."), QStringLiteral("&About Vexlo...")}));
-    EXPECT_EQ(Win().Action(kCmdWebSite)->data().toInt(), 32800);
+    EXPECT_EQ(Win().Commands().Action(kCmdWebSite)->data().toInt(), 32800);
 }
 
 TEST_F(HelpMenuTest, TheGuideAndTheManualAreGreyWhileTheirFilesAreMissing) {
@@ -81,7 +81,7 @@ TEST_F(HelpMenuTest, TheGuideAndTheManualAreGreyWhileTheirFilesAreMissing) {
     // command then opens nothing.
     ASSERT_TRUE(QFile::remove(m_docs.helpFile));
     EXPECT_FALSE(Enabled(kCmdHelpContents));
-    Win().RunCommand(kCmdHelpContents);
+    Win().Commands().Run(kCmdHelpContents);
     EXPECT_TRUE(m_urls.opened.empty());
 }
 
@@ -89,8 +89,8 @@ TEST_F(HelpMenuTest, HelpContentsAndTheManualOpenTheirFilesWithTheDesktop) {
     m_docs.helpFile = WriteFile(QStringLiteral("vexlo-guide.html"), "<html>guide</html>");
     m_docs.manualFile = WriteFile(QStringLiteral("vexlo-manual.html"), "<html>manual</html>");
     Open();
-    Win().RunCommand(kCmdHelpContents);
-    Win().RunCommand(kCmdManual);
+    Win().Commands().Run(kCmdHelpContents);
+    Win().Commands().Run(kCmdManual);
     ASSERT_EQ(m_urls.opened.size(), 2u);
     EXPECT_EQ(m_urls.opened[0], QUrl::fromLocalFile(m_docs.helpFile));
     EXPECT_EQ(m_urls.opened[1], QUrl::fromLocalFile(m_docs.manualFile));
@@ -99,7 +99,7 @@ TEST_F(HelpMenuTest, HelpContentsAndTheManualOpenTheirFilesWithTheDesktop) {
 TEST_F(HelpMenuTest, TheWebSiteIsAlwaysThereAndOpensTheBuiltInAddress) {
     Open();   // switched off, nothing stored
     EXPECT_TRUE(Enabled(kCmdWebSite));
-    Win().RunCommand(kCmdWebSite);
+    Win().Commands().Run(kCmdWebSite);
     ASSERT_EQ(m_urls.opened.size(), 1u);
     EXPECT_EQ(m_urls.opened[0], QUrl(QStringLiteral(VEXLO_HOMEPAGE_URL)));
     EXPECT_EQ(Win().WebSite(), QUrl(QStringLiteral(VEXLO_HOMEPAGE_URL)));
@@ -109,7 +109,7 @@ TEST_F(HelpMenuTest, TheWebSiteSettingNamesAnotherAddress) {
     WriteOptions([](CSettingsKey& key) { key.WriteString("Web Site", "https://example.net/vexlo-mirror"); });
     Open();
     EXPECT_EQ(Win().WebSite(), QUrl(QStringLiteral("https://example.net/vexlo-mirror")));
-    Win().RunCommand(kCmdWebSite);
+    Win().Commands().Run(kCmdWebSite);
     ASSERT_EQ(m_urls.opened.size(), 1u);
     EXPECT_EQ(m_urls.opened[0], QUrl(QStringLiteral("https://example.net/vexlo-mirror")));
     // The setting is read, never written: it survives the save at close.
@@ -173,7 +173,7 @@ TEST_F(HelpMenuTest, ADamagedStateFileOpenedAtStartIsReportedAsTheMenuReportsIt)
 
     Click(kKeyOn);
     m_prompts.answers.push_back({path, 0});
-    Win().RunCommand(kCmdImportState);
+    Win().Commands().Run(kCmdImportState);
     ASSERT_EQ(m_prompts.warnings.size(), 2u);
     EXPECT_EQ(m_prompts.warnings[1], atStart);
 }
@@ -187,7 +187,7 @@ TEST_F(HelpMenuTest, ADamagedProgramFileOpenedAtStartIsReportedAsTheMenuReportsI
 
     Click(kKeyOn);
     m_prompts.answers.push_back({path, 0});
-    Win().RunCommand(kCmdLoadProgram);
+    Win().Commands().Run(kCmdLoadProgram);
     ASSERT_EQ(m_prompts.warnings.size(), 2u);
     EXPECT_EQ(m_prompts.warnings[1], m_prompts.warnings[0]);
 }

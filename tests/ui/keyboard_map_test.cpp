@@ -152,8 +152,8 @@ protected:
 };
 
 TEST_F(KeyboardMapTest, TheCommandIsInTheOptionsMenu) {
-    ASSERT_NE(Win().Action(kCmdKeyboardMap), nullptr);
-    EXPECT_TRUE(Win().Action(kCmdKeyboardMap)->isVisible());
+    ASSERT_NE(Win().Commands().Action(kCmdKeyboardMap), nullptr);
+    EXPECT_TRUE(Win().Commands().Action(kCmdKeyboardMap)->isVisible());
 }
 
 TEST_F(KeyboardMapTest, RowsShowEachKeysNameAndItsKeystrokes) {
@@ -310,7 +310,7 @@ TEST_F(KeyboardMapTest, OkPutsTheMapInForceAtOnceAndSavesIt) {
         Capture(dialog, kRowHexAlternate, Qt::Key_G, Qt::AltModifier);
         dialog.accept();
     });
-    Win().RunCommand(kCmdKeyboardMap);
+    Win().Commands().Run(kCmdKeyboardMap);
     EXPECT_EQ(LookupKey(Win().KeyMap(), 'Z', false, false, false), kKeyGsb);
     EXPECT_EQ(LookupKey(Win().KeyMap(), 'G', false, false, true), kKeyHex);
 
@@ -342,7 +342,7 @@ TEST_F(KeyboardMapTest, CancelDiscardsTheEdits) {
         Capture(dialog, kRowGsb, Qt::Key_Z);
         dialog.reject();
     });
-    Win().RunCommand(kCmdKeyboardMap);
+    Win().Commands().Run(kCmdKeyboardMap);
     EXPECT_EQ(Win().KeyMap(), FactoryKeyMap());
     Reopen();
     EXPECT_EQ(Win().KeyMap(), FactoryKeyMap());

@@ -148,8 +148,13 @@ TEST_F(KeyboardTest, EscapeAndAnUnmappedKeyEnterNothing) {
 }
 
 TEST_F(KeyboardTest, ClipboardShortcutsFireOncePerKeystroke) {
-    QSignalSpy copies(&Win(), &CVexloDlg::copyRequested);
-    QSignalSpy pastes(&Win(), &CVexloDlg::pasteRequested);
+    // The shortcuts run the commands; here they only count.
+    struct Count {
+        int value = 0;
+        int count() const { return value; }
+    } copies, pastes;
+    Win().Commands().SetHandler(kCmdCopy, [&copies] { ++copies.value; });
+    Win().Commands().SetHandler(kCmdPaste, [&pastes] { ++pastes.value; });
     SendKey(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     SendKey(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, true);   // held: auto-repeat
     SendKey(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
@@ -205,7 +210,7 @@ TEST_F(KeyboardTest, LosingTheFocusReleasesHeldKeys) {
     other.activateWindow();
     QApplication::setActiveWindow(&other);
     EXPECT_TRUE(WaitFor([&] { return !Key(kKey4)->IsPressed(); }, 2000));
-    EXPECT_FALSE(Win().IsKeyDown(kKey4));
+    EXPECT_FALSE(Session().IsKeyHeld(kKey4));
 }
 
 
@@ -227,9 +232,9 @@ protected:
             SendSystemKey(QEvent::KeyRelease, qtKey, Qt::NoModifier, text, scan, t);
             // The key never comes up in between (the LCD's held-key
             // displays and SST's step on release watch it).
-            heldThroughout = heldThroughout && (heldKey < 0 || Win().IsKeyDown(heldKey));
+            heldThroughout = heldThroughout && (heldKey < 0 || Session().IsKeyHeld(heldKey));
             SendSystemKey(QEvent::KeyPress, qtKey, Qt::NoModifier, text, scan, t);
-            heldThroughout = heldThroughout && (heldKey < 0 || Win().IsKeyDown(heldKey));
+            heldThroughout = heldThroughout && (heldKey < 0 || Session().IsKeyHeld(heldKey));
         }
         SendSystemKey(QEvent::KeyRelease, qtKey, Qt::NoModifier, text, scan, t0 + 600 + 40 * pairs + 25);
     }
@@ -280,21 +285,25 @@ TEST_F(HeldKeyTest, SstHeldWithAutoRepeatRunsOneLine) {
 TEST_F(HeldKeyTest, RunStopHeldStartsAProgramOnceAndAKeyHeldToStopItEntersNothing) {
     // LBL A, 1, +, GTO A: counts for ever.
     ClickKeys("g R/S g GTO A 1 + GTO A g R/S GTO A");
+    auto read = [this](auto what) { return Session().Read(what); };
+    auto running = [&] { return read([](const CalcState& s) { return s.m_program.m_running.load(); }); };
+    auto x = [&] { return read([](const CalcState& s) { return s.X(); }); };
     heldKey = kKeyRunStop;
     Hold(Qt::Key_F3, QString(), 69, 5);
     EXPECT_TRUE(heldThroughout);
     EXPECT_TRUE(WaitFor([&] { return !Key(kKeyRunStop)->IsPressed(); }, 2000));
-    QTest::qWait(200);
-    EXPECT_TRUE(State().m_program.m_running.load());   // the repeats did not stop it
+    // The repeats did not stop it: it goes on counting.
+    ASSERT_TRUE(WaitFor([&] { return running() && x() >= 2u; }, 10000)) << x();
     heldKey = -1;
     Hold(Qt::Key_5, QStringLiteral("5"), 14, 5);         // stops it, then repeats
-    ASSERT_TRUE(WaitFor([&] { return !State().m_program.m_running.load(); }, 5000));
-    QTest::qWait(200);
-    const uint64_t count = State().X();
+    ASSERT_TRUE(WaitFor([&] { return !running(); }, 5000));
+    ASSERT_TRUE(Session().WaitIdle());
+    const uint64_t count = x();
+    EXPECT_GE(count, 2u);
     EXPECT_FALSE(Key(kKey5)->IsPressed());
     Hold(Qt::Key_5, QStringLiteral("5"), 14, 0);         // a new keystroke is a 5
-    EXPECT_EQ(State().X(), 5u);
-    EXPECT_EQ(State().Y(), count);
+    ASSERT_TRUE(WaitFor([&] { return x() == 5u; }, 5000));
+    EXPECT_EQ(read([](const CalcState& s) { return s.Y(); }), count);
 }
 
 TEST_F(HeldKeyTest, APressWhoseReleaseAlreadyCountedEntersNothing) {

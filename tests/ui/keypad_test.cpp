@@ -43,10 +43,10 @@ TEST_F(KeypadTest, AKeyFiresWhenItGoesDownAndShowsPressedUntilReleased) {
     SendMouse(three, QEvent::MouseButtonPress, three->rect().center(), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(Lcd(), "       3 H");   // before the button comes up
     EXPECT_TRUE(three->IsPressed());
-    EXPECT_TRUE(Win().IsKeyDown(kKey3));
+    EXPECT_TRUE(Session().IsKeyHeld(kKey3));
     SendMouse(three, QEvent::MouseButtonRelease, three->rect().center(), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(three->IsPressed());
-    EXPECT_FALSE(Win().IsKeyDown(kKey3));
+    EXPECT_FALSE(Session().IsKeyHeld(kKey3));
     EXPECT_EQ(Lcd(), "       3 H");   // the release enters nothing
 }
 
@@ -79,7 +79,7 @@ TEST_F(KeypadTest, DraggingOffAndBackDoesNotFireTwice) {
     SendMouse(one, QEvent::MouseMove, outside, Qt::NoButton, Qt::LeftButton);
     SendMouse(one, QEvent::MouseButtonRelease, outside, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(one->IsPressed());
-    EXPECT_FALSE(Win().IsKeyDown(kKey1));
+    EXPECT_FALSE(Session().IsKeyHeld(kKey1));
     // ...but only one 1 was entered.
     Click(kKeyEnter);
     EXPECT_EQ(Lcd(), "       1 H");
@@ -118,7 +118,7 @@ TEST_F(KeypadTest, APressTakenAwayRestoresTheKey) {
     ASSERT_TRUE(five->IsPressed());
     five->CancelMode();
     EXPECT_FALSE(five->IsPressed());
-    EXPECT_FALSE(Win().IsKeyDown(kKey5));
+    EXPECT_FALSE(Session().IsKeyHeld(kKey5));
     EXPECT_EQ(Lcd(), "       5 H");   // the key was entered once, at the press
 }
 

@@ -128,7 +128,7 @@ TEST_F(ViewportTest, TheWindowsLcdShowsWhatTheKeysEntered) {
     ClickKeys("ON DEC 1 2 3 ENTER 4 -");
     ASSERT_EQ(Lcd(), "     119 D");
     // After the 100 ms blank the digits come back.
-    ASSERT_TRUE(WaitFor([&] { return Win().Lcd().Read().visible; }));
+    ASSERT_TRUE(WaitFor([&] { return Win().Session().Lcd().Read().visible; }));
     const QImage image = Win().Viewport()->grab().toImage();
     ASSERT_EQ(image.size(), QSize(kLcdGlassWidth, kLcdGlassHeight) * image.devicePixelRatio());
     ExpectCells(image, "     119 D");

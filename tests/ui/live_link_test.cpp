@@ -27,7 +27,8 @@
 #include "session/live_socket.h"
 #include "session/owner_lock.h"
 #include "support/other_user.h"
-#include "ui/live_link_server.h"
+#include "session/live_link_server.h"
+#include "ui/hand_over.h"
 #include "window_fixture.h"
 
 namespace vexlo::testing {
@@ -65,9 +66,13 @@ protected:
         m_timers = std::make_unique<CScheduleThread>();
         m_timers->Start();
         m_store = std::make_unique<CSettingsStore>(Settings());
-        m_window = std::make_unique<CVexloDlg>(m_timers.get(), m_store.get());
+        SessionConfig config;
+        config.timers = m_timers.get();
+        m_session = std::make_unique<CCalcSession>(config);
+        m_window = std::make_unique<CVexloDlg>(*m_session, m_store.get());
         m_window->SetPrompts(&m_prompts);
-        m_server = std::make_unique<CLiveLinkServer>(*m_window, live::SocketPathFor(Settings()));
+        m_server = std::make_unique<CLiveLinkServer>(*m_session, m_store.get(), live::SocketPathFor(Settings()),
+                                                     HandOverTo(*m_window));
         std::string why;
         ASSERT_TRUE(m_server->Start(why)) << why;
     }
@@ -76,6 +81,7 @@ protected:
         CloseWindow();
         m_server.reset();
         m_window.reset();
+        m_session.reset();
         m_owner.reset();
     }
 

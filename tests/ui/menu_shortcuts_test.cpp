@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
@@ -75,15 +77,15 @@ class MenuShortcutsTest : public WindowTest {};
 
 TEST_F(MenuShortcutsTest, AKeyMappedToCtrlQEntersItsDigitAndExitLetsItGo) {
     Open();
-    EXPECT_EQ(Win().Action(kCmdExit)->shortcut().toString(), QStringLiteral("Ctrl+Q"));
+    EXPECT_EQ(Win().Commands().Action(kCmdExit)->shortcut().toString(), QStringLiteral("Ctrl+Q"));
     Win().SetKeyMap(MapWith(kRowKey1, kCtrl, 'Q'));
-    EXPECT_TRUE(Win().Action(kCmdExit)->shortcut().isEmpty());
+    EXPECT_TRUE(Win().Commands().Action(kCmdExit)->shortcut().isEmpty());
     ClickKeys("ON DEC");
     TypeKey(Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(Win().isVisible());
     EXPECT_EQ(Lcd(), "       1 D");
     // The menu's Exit still closes the window.
-    Win().RunCommand(kCmdExit);
+    Win().Commands().Run(kCmdExit);
     EXPECT_FALSE(Win().isVisible());
 }
 
@@ -92,24 +94,25 @@ TEST_F(MenuShortcutsTest, ZoomKeysGoToTheCalculatorKeysGivenThemAndTheClipboardK
     KeyMapTable map = MapWith(kRowKey5, kCtrl, vkey::k0);
     AssignKeystroke(map, kRowKey2, kCtrl, 'C');
     Win().SetKeyMap(map);
-    EXPECT_TRUE(Win().Action(kCmdActualSize)->shortcut().isEmpty());
-    EXPECT_EQ(Win().Action(kCmdCopy)->shortcut().toString(), QStringLiteral("Ctrl+C"));
-    Win().SetZoom(150);
+    EXPECT_TRUE(Win().Commands().Action(kCmdActualSize)->shortcut().isEmpty());
+    EXPECT_EQ(Win().Commands().Action(kCmdCopy)->shortcut().toString(), QStringLiteral("Ctrl+C"));
+    Win().Zoom().Choose(150);
     ClickKeys("ON DEC");
     TypeKey(Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 150);
+    EXPECT_EQ(Win().Zoom().Percent(), 150);
     EXPECT_EQ(Lcd(), "       5 D");
     // Ctrl+C copies: the key 2 never sees it.
-    int copies = 0;
-    QObject::connect(&Win(), &CVexloDlg::copyRequested, [&copies] { ++copies; });
+    ClickKeys("ENTER");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     TypeKey(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text() == QStringLiteral("5"); }, 3000))
+        << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_EQ(Lcd(), "       5 D");
     // The factory map again: Ctrl+0 is the zoom's.
     Win().SetKeyMap(FactoryKeyMap());
     TypeKey(Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 100);
-    EXPECT_EQ(Win().Action(kCmdActualSize)->shortcut().toString(), QStringLiteral("Ctrl+0"));
+    EXPECT_EQ(Win().Zoom().Percent(), 100);
+    EXPECT_EQ(Win().Commands().Action(kCmdActualSize)->shortcut().toString(), QStringLiteral("Ctrl+0"));
 }
 
 TEST_F(MenuShortcutsTest, TheKeyboardMapSaysWhenAChosenKeyIsAlsoAMenuKey) {

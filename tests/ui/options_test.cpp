@@ -124,7 +124,7 @@ protected:
             edit(dialog);
             Press(dialog, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         });
-        Win().RunCommand(kCmdOptions);
+        Win().Commands().Run(kCmdOptions);
     }
     void Toggle(int id) {
         RunOptions([id](QDialog& d) { Box(d, id)->click(); });
@@ -136,13 +136,15 @@ TEST_F(OptionsTest, OkWithoutChangesAndCancelChangeNothing) {
     ClickKeys("ON DEC 1 2");
     Win().move(140, 110);
     ASSERT_TRUE(WaitFor([&] { return Win().pos() == QPoint(140, 110); }, 2000));
-    const OptionValues before = Win().CurrentOptions();
+    const OptionValues before = Win().OptionCommands().Current();
     const QRect frame = Win().frameGeometry();
-    QSignalSpy refreshes(&Win(), &CVexloDlg::viewsRefreshRequested);
+    Settle();
+    QSignalSpy refreshes(&Win().Watch(), &CSessionWatch::stateChanged);
 
     RunOptions([](QDialog&) {});
-    EXPECT_EQ(Win().CurrentOptions(), before);
+    EXPECT_EQ(Win().OptionCommands().Current(), before);
     EXPECT_EQ(Win().frameGeometry(), frame);
+    Settle();
     EXPECT_EQ(refreshes.count(), 0);
     EXPECT_FALSE(State().m_entryDone);   // still keying 12
 
@@ -152,14 +154,15 @@ TEST_F(OptionsTest, OkWithoutChangesAndCancelChangeNothing) {
             Radio(d, 1022)->click();
         },
         false);
-    EXPECT_EQ(Win().CurrentOptions(), before);
+    EXPECT_EQ(Win().OptionCommands().Current(), before);
     EXPECT_EQ(Win().frameGeometry(), frame);
+    Settle();
     EXPECT_EQ(refreshes.count(), 0);
 }
 
 TEST_F(OptionsTest, EveryOptionIsAppliedAndKeptThroughARestart) {
     Open();
-    const OptionValues factory = Win().CurrentOptions();
+    const OptionValues factory = Win().OptionCommands().Current();
     EXPECT_FALSE(State().m_on);
     // Every check box and the memory model the other way.
     OptionValues changed = factory;
@@ -174,7 +177,7 @@ TEST_F(OptionsTest, EveryOptionIsAppliedAndKeptThroughARestart) {
             }
     };
     RunOptions(flipAll);
-    EXPECT_EQ(Win().CurrentOptions(), changed);
+    EXPECT_EQ(Win().OptionCommands().Current(), changed);
     EXPECT_EQ(Win().windowFlags().testFlag(Qt::WindowStaysOnTopHint), changed.keepOnTop);
     EXPECT_EQ(Win().windowFlags().testFlag(Qt::FramelessWindowHint), changed.noCaption);
     EXPECT_EQ(Win().menuBar()->isVisible(), !changed.hideMenu && !changed.noCaption);
@@ -183,7 +186,7 @@ TEST_F(OptionsTest, EveryOptionIsAppliedAndKeptThroughARestart) {
     EXPECT_TRUE(Win().isVisible());
 
     Reopen();
-    EXPECT_EQ(Win().CurrentOptions(), changed);
+    EXPECT_EQ(Win().OptionCommands().Current(), changed);
     EXPECT_EQ(State().m_on, changed.alwaysOn);   // on at start
     EXPECT_EQ(Win().menuBar()->isVisible(), !changed.hideMenu && !changed.noCaption);
     EXPECT_EQ(State().m_registerCount, changed.memoryModel == kMemoryShared ? 101 : 406);
@@ -191,19 +194,19 @@ TEST_F(OptionsTest, EveryOptionIsAppliedAndKeptThroughARestart) {
     // And back again.
     const bool wasOn = State().m_on;
     RunOptions(flipAll);
-    EXPECT_EQ(Win().CurrentOptions(), factory);
+    EXPECT_EQ(Win().OptionCommands().Current(), factory);
     EXPECT_EQ(Win().windowFlags().testFlag(Qt::WindowStaysOnTopHint), factory.keepOnTop);
     EXPECT_EQ(Win().menuBar()->isVisible(), !factory.hideMenu && !factory.noCaption);
     EXPECT_EQ(State().m_on, wasOn);   // switching "Always On" off leaves the calculator as it is
     EXPECT_EQ(State().m_registerCount, factory.memoryModel == kMemoryShared ? 101 : 406);
     Reopen();
-    EXPECT_EQ(Win().CurrentOptions(), factory);
+    EXPECT_EQ(Win().OptionCommands().Current(), factory);
 }
 
 TEST_F(OptionsTest, HidingTheTitleBarTakesTheMenuWithIt) {
     Open();
     Toggle(1021);
-    EXPECT_TRUE(State().m_noCaption);
+    EXPECT_TRUE(Win().Settings().noCaption);
     EXPECT_TRUE(Win().windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(Win().menuBar()->isVisible());
     EXPECT_TRUE(Win().isVisible());
@@ -214,17 +217,22 @@ TEST_F(OptionsTest, HidingTheTitleBarTakesTheMenuWithIt) {
 
 TEST_F(OptionsTest, FloatDisplayRefreshesTheViewsInFloatMode) {
     Open();
-    QSignalSpy refreshes(&Win(), &CVexloDlg::viewsRefreshRequested);
+    Settle();
+    QSignalSpy refreshes(&Win().Watch(), &CSessionWatch::stateChanged);
     ClickKeys("ON");
     const bool custom = State().m_customFloatDisplay;
+    Settle();
     refreshes.clear();
     Toggle(1024);   // HEX: the views show no floats
     EXPECT_NE(State().m_customFloatDisplay, custom);
+    Settle();
     EXPECT_EQ(refreshes.count(), 0);
     ClickKeys("f RCL 2");
+    Settle();
     refreshes.clear();
     Toggle(1024);
     EXPECT_EQ(State().m_customFloatDisplay, custom);
+    Settle();
     ASSERT_EQ(refreshes.count(), 1);
     EXPECT_EQ(refreshes[0][0].toUInt(), unsigned{kViewStack | kViewRegisters});
 }
@@ -238,7 +246,8 @@ TEST_F(OptionsTest, SharedMemoryWithALongProgramLosesRegistersAtOnce) {
     ClickKeys("g R/S");
     ASSERT_EQ(State().m_program.m_lastLine, 14);
     ASSERT_EQ(State().ReadRegister(100), 7u);
-    QSignalSpy refreshes(&Win(), &CVexloDlg::viewsRefreshRequested);
+    Settle();
+    QSignalSpy refreshes(&Win().Watch(), &CSessionWatch::stateChanged);
     RunOptions([](QDialog& d) { Radio(d, 1022)->click(); });
     // 203 - 14 = 189 bytes: 27 blocks, 378 nibbles, 94 registers of 16 bits.
     EXPECT_EQ(State().m_registerCount, 94);
@@ -246,6 +255,7 @@ TEST_F(OptionsTest, SharedMemoryWithALongProgramLosesRegistersAtOnce) {
     EXPECT_EQ(State().m_registers[100].m_value, 0u);
     EXPECT_EQ(State().ReadRegister(31), 7u);   // .F lives on
     unsigned asked = 0;
+    Settle();
     for (const auto& args : refreshes) asked |= args[0].toUInt();
     EXPECT_EQ(asked & (kViewRegisters | kViewProgram | kViewStack), unsigned{kViewRegisters | kViewProgram | kViewStack});
 }
@@ -253,7 +263,7 @@ TEST_F(OptionsTest, SharedMemoryWithALongProgramLosesRegistersAtOnce) {
 TEST_F(OptionsTest, AfterAChangeOfMemoryModelTheRegisterViewStillStartsAtR0) {
     Open();
     ClickKeys("ON");
-    Win().RunCommand(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewRegisters);
     CRegisterView* view = Win().Views().RegisterView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->Rows().rowCount() == 406; }, 3000));
@@ -286,7 +296,7 @@ protected:
     void Answer(int command, bool yes) {
         m_prompts.questionAnswers = {yes};
         m_prompts.questions.clear();
-        Win().RunCommand(command);
+        Win().Commands().Run(command);
     }
     bool Untouched() {
         return State().m_program.m_lastLine == 4 && State().ReadRegister(3) == 5u && State().ReadRegister(18) == 6u &&
@@ -326,7 +336,8 @@ TEST_F(MemoryCommandsTest, ClearAllMemory) {
 }
 
 TEST_F(MemoryCommandsTest, ClearRegistersKeepsTheStackAndTheProgram) {
-    QSignalSpy refreshes(&Win(), &CVexloDlg::viewsRefreshRequested);
+    Settle();
+    QSignalSpy refreshes(&Win().Watch(), &CSessionWatch::stateChanged);
     Answer(kCmdClearRegisters, true);
     EXPECT_EQ(State().ReadRegister(3), 0u);
     EXPECT_EQ(State().ReadRegister(18), 0u);
@@ -334,6 +345,7 @@ TEST_F(MemoryCommandsTest, ClearRegistersKeepsTheStackAndTheProgram) {
     EXPECT_EQ(State().X(), 6u);
     EXPECT_EQ(State().m_program.m_lastLine, 4);
     unsigned asked = 0;
+    Settle();
     for (const auto& args : refreshes) asked |= args[0].toUInt();
     EXPECT_NE(asked & kViewRegisters, 0u);
 }
@@ -346,16 +358,16 @@ TEST_F(MemoryCommandsTest, ClearProgramsKeepsTheRest) {
 }
 
 TEST_F(MemoryCommandsTest, FactorySettingsKeepsTheWindowOptions) {
-    Win().RunCommand(kCmdKeepOnTop);
-    Win().RunCommand(kCmdHideMenu);
-    Win().RunCommand(kCmdFastExecution);
-    const OptionValues options = Win().CurrentOptions();
+    Win().Commands().Run(kCmdKeepOnTop);
+    Win().Commands().Run(kCmdHideMenu);
+    Win().Commands().Run(kCmdFastExecution);
+    const OptionValues options = Win().OptionCommands().Current();
     Answer(kCmdFactorySettings, true);
     EXPECT_EQ(Lcd(), " Pr Error ");
     EXPECT_EQ(State().m_mode, kModeHex);
     EXPECT_EQ(State().m_program.m_lastLine, 0);
     EXPECT_EQ(State().ReadRegister(3), 0u);
-    EXPECT_EQ(Win().CurrentOptions(), options);
+    EXPECT_EQ(Win().OptionCommands().Current(), options);
     EXPECT_TRUE(Win().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // The next key only removes the error.
     ClickKeys("5");
@@ -364,8 +376,8 @@ TEST_F(MemoryCommandsTest, FactorySettingsKeepsTheWindowOptions) {
 
 TEST_F(MemoryCommandsTest, NothingWhileOff) {
     auto enabled = [&](int command) {
-        Win().UpdateMenuStates();
-        return Win().Action(command)->isEnabled();
+        Win().Commands().UpdateStates();
+        return Win().Commands().Action(command)->isEnabled();
     };
     for (int command : {kCmdClearAll, kCmdClearRegisters, kCmdClearPrograms, kCmdFactorySettings})
         EXPECT_TRUE(enabled(command)) << command;
@@ -373,7 +385,7 @@ TEST_F(MemoryCommandsTest, NothingWhileOff) {
     Click(kKeyOn);   // off
     for (int command : {kCmdClearAll, kCmdClearRegisters, kCmdClearPrograms, kCmdFactorySettings}) {
         EXPECT_FALSE(enabled(command)) << command;
-        Win().RunCommand(command);   // no question: the fake prompts would fail the test
+        Win().Commands().Run(command);   // no question: the fake prompts would fail the test
     }
     EXPECT_TRUE(m_prompts.questions.empty());
     EXPECT_TRUE(Untouched());
@@ -381,8 +393,8 @@ TEST_F(MemoryCommandsTest, NothingWhileOff) {
 
 TEST_F(MemoryCommandsTest, WhileAProgramRunsOnlyFactorySettingsWorks) {
     auto enabled = [&](int command) {
-        Win().UpdateMenuStates();
-        return Win().Action(command)->isEnabled();
+        Win().Commands().UpdateStates();
+        return Win().Commands().Action(command)->isEnabled();
     };
     // LBL B, 1, +, GTO B: runs until stopped.
     ClickKeys("g R/S g GTO B 1 + GTO B g R/S GSB B");
@@ -390,7 +402,7 @@ TEST_F(MemoryCommandsTest, WhileAProgramRunsOnlyFactorySettingsWorks) {
     for (int command : {kCmdClearAll, kCmdClearRegisters, kCmdClearPrograms, kCmdCopy, kCmdPaste})
         EXPECT_FALSE(enabled(command)) << command;
     EXPECT_TRUE(enabled(kCmdFactorySettings));
-    Win().RunCommand(kCmdClearAll);   // grey: nothing, not even a question
+    Win().Commands().Run(kCmdClearAll);   // grey: nothing, not even a question
     EXPECT_TRUE(m_prompts.questions.empty());
     Answer(kCmdFactorySettings, true);
     ASSERT_TRUE(WaitFor([&] { return !State().m_program.m_running.load(); }, 8000));

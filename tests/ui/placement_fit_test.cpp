@@ -161,8 +161,8 @@ TEST_F(PlacementFitTest, ARememberedPlaceHangingOverTheEdgeOpensWhollyOnTheScree
 
 TEST_F(PlacementFitTest, TiledViewsStayOnTheScreenThroughAZoomAndComeBackAfterIt) {
     Open();
-    for (int command : {kCmdViewStack, kCmdViewRegisters, kCmdViewProgram}) Win().RunCommand(command);
-    Win().RunCommand(kCmdTileViews);
+    for (int command : {kCmdViewStack, kCmdViewRegisters, kCmdViewProgram}) Win().Commands().Run(command);
+    Win().Commands().Run(kCmdTileViews);
     const QRect mainBefore = Main();
     std::map<CAuxView*, QRect> tiled;
     for (CAuxView* v : OpenViews()) tiled[v] = v->frameGeometry();
@@ -170,38 +170,38 @@ TEST_F(PlacementFitTest, TiledViewsStayOnTheScreenThroughAZoomAndComeBackAfterIt
 
     // Up to the largest size, a step at a time.
     for (int step = 0; step < 8; ++step) {
-        Win().RunCommand(kCmdZoomIn);
+        Win().Commands().Run(kCmdZoomIn);
         ExpectClearOfTheLcd("zooming in");
     }
-    ASSERT_EQ(Win().ZoomPercent(), Win().MaxZoomPercent());
-    ASSERT_GT(Win().ZoomPercent(), 200);
+    ASSERT_EQ(Win().Zoom().Percent(), Win().Zoom().MaxPercent());
+    ASSERT_GT(Win().Zoom().Percent(), 200);
     for (CAuxView* v : OpenViews())
         EXPECT_FALSE(v->frameGeometry().intersects(QRect(Main().topLeft(), QPoint(Main().right(), Lcd().bottom()))))
             << v->windowTitle().toStdString();
 
     // Back to 100 %: everything where it was.
-    Win().RunCommand(kCmdActualSize);
+    Win().Commands().Run(kCmdActualSize);
     EXPECT_EQ(Main(), mainBefore);
     for (auto& [view, rect] : tiled) EXPECT_EQ(view->frameGeometry(), rect) << view->windowTitle().toStdString();
 }
 
 TEST_F(PlacementFitTest, ARestartAtTheLargestZoomOpensTheViewsClearOfTheDisplay) {
     Open();
-    for (int command : {kCmdViewStack, kCmdViewRegisters, kCmdViewProgram}) Win().RunCommand(command);
-    Win().RunCommand(kCmdTileViews);
+    for (int command : {kCmdViewStack, kCmdViewRegisters, kCmdViewProgram}) Win().Commands().Run(command);
+    Win().Commands().Run(kCmdTileViews);
     std::map<std::string, QRect> tiled;
     for (CAuxView* v : OpenViews()) tiled[v->windowTitle().toStdString()] = v->frameGeometry().translated(-Main().topLeft());
-    Win().SetZoom(kZoomMaxPercent);
+    Win().Zoom().Choose(kZoomMaxPercent);
     CloseWindow();
 
     Reopen();
     ASSERT_TRUE(WaitFor([&] { return OpenViews().size() == 3; }, 3000));
-    ASSERT_GT(Win().ZoomPercent(), 200);
+    ASSERT_GT(Win().Zoom().Percent(), 200);
     ExpectClearOfTheLcd("after the restart");
     // They remember their places beside the calculator: at 100 % they go
     // back beside it as far as the screen allows (the calculator itself
     // stays in the corner the zoom pushed it to).
-    Win().RunCommand(kCmdActualSize);
+    Win().Commands().Run(kCmdActualSize);
     for (CAuxView* v : OpenViews()) {
         EXPECT_TRUE(Area().contains(v->frameGeometry())) << v->windowTitle().toStdString();
         EXPECT_FALSE(v->frameGeometry().intersects(Main())) << v->windowTitle().toStdString();

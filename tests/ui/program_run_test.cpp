@@ -35,33 +35,41 @@ TEST_F(ProgramRunTest, AProgramRunsThroughTheWindowAndEnds) {
     EXPECT_TRUE(WaitFor([&] { return Lcd() == "      23 H"; }, 2000)) << Lcd();
 }
 
-TEST_F(ProgramRunTest, AFastRunAsksTheViewsOnceWhenItStops) {
+TEST_F(ProgramRunTest, TheViewsFollowAFastRunAtTheirPace) {
     Open();
-    // LBL A, DSZ, GTO A, RTN with I = 300: 601 lines.
-    ClickKeys("ON g R/S g GTO A g HEX GTO A g GSB g R/S DEC 3 0 0 STO SST");
-    {
-        std::lock_guard lock(State().m_lock);
-        State().m_fastExecution = true;
-    }
+    // LBL A, DSZ, GTO A, RTN with I = 3000: 6001 lines, about 0.6 s at the
+    // fast pace of 10,000 lines a second.
+    ClickKeys("ON g R/S g GTO A g HEX GTO A g GSB g R/S DEC 3 0 0 0 STO SST");
+    Win().Commands().Run(kCmdFastExecution);
+    ASSERT_TRUE(Win().Settings().fastExecution);
+    Settle();
     std::vector<unsigned> requests;
-    QObject::connect(&Win(), &CVexloDlg::viewsRefreshRequested,
-                     [&](unsigned views, int, int) { requests.push_back(views); });
+    std::vector<int> lines;
+    QObject::connect(&Win().Watch(), &CSessionWatch::stateChanged,
+                     [&](unsigned views, int, int selectLine, bool) {
+                         requests.push_back(views);
+                         lines.push_back(selectLine);
+                     });
+    QElapsedTimer clock;
+    clock.start();
     ClickKeys("GSB A");
     ASSERT_TRUE(WaitFor([&] { return !Running(); }, 20000));
+    const qint64 ranMs = clock.elapsed();
+    Settle();
     QTest::qWait(50);
     {
         std::lock_guard lock(State().m_lock);
         EXPECT_EQ(State().m_index.m_value, 0u);
         EXPECT_EQ(State().m_program.m_line, 0);
     }
-    // The keys that started the run asked as keys do; the 601 lines asked
-    // nothing; the end of the run asked once, for the stack and the program
-    // with the pointer back at 000.
-    ASSERT_GE(requests.size(), 1u);
-    EXPECT_LE(requests.size(), 4u);
-    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
-                            [](unsigned views) { return (views & kViewProgram) && (views & kViewStack); }));
-    EXPECT_EQ(Lcd(), "     300 D");
+    // The 6001 lines did not ask a line each: the views were told at most
+    // about ten times a second while the program ran, and at its end, for
+    // the stack and the program with the pointer back at 000.
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_LE(static_cast<qint64>(requests.size()), ranMs / 100 + 4) << ranMs << " ms";
+    EXPECT_TRUE((requests.back() & kViewProgram) && (requests.back() & kViewStack));
+    EXPECT_EQ(lines.back(), 0);
+    EXPECT_EQ(Lcd(), "    3000 D");
 }
 
 TEST_F(ProgramRunTest, AKeypadKeyStopsARunInsteadOfEnteringItself) {
@@ -100,7 +108,7 @@ TEST_F(ProgramRunTest, TheRunningDisplayBlinks) {
     // with annunciators.
     bool lit = false, dark = false;
     WaitFor([&] {
-        const CLcdModel::Snapshot snap = Win().Lcd().Read();
+        const CLcdModel::Snapshot snap = Win().Session().Lcd().Read();
         EXPECT_EQ(snap.text, " RUNNING  ");
         (snap.visible ? lit : dark) = true;
         return lit && dark;

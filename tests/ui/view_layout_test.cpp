@@ -129,15 +129,15 @@ TEST_F(ViewLayoutTest, ViewsOpenTenPixelsFromTheMainWindow) {
     // is not possible; room to the right and below is enough here.
     Win().move(Area().left() + 5, Area().top() + 5);
     ASSERT_TRUE(WaitFor([&] { return Main().topLeft() == Area().topLeft() + QPoint(5, 5); }));
-    Win().RunCommand(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewRegisters);
     CRegisterView* registers = Views().RegisterView();
     ASSERT_NE(registers, nullptr);
     EXPECT_EQ(registers->frameGeometry().topLeft(), QPoint(Main().right() + 1 + 10, Main().top()));
     EXPECT_EQ(registers->frameGeometry().height(), Main().height());
     // No room left of it or above it: the views find room elsewhere on the
     // screen, clear of the calculator and of each other.
-    Win().RunCommand(kCmdViewProgram);
-    Win().RunCommand(kCmdViewStack);
+    Win().Commands().Run(kCmdViewProgram);
+    Win().Commands().Run(kCmdViewStack);
     const QRect views[] = {registers->frameGeometry(), Views().ProgramView()->frameGeometry(),
                            Views().StackView()->frameGeometry()};
     for (int i = 1; i < 3; ++i) {
@@ -151,7 +151,7 @@ TEST_F(ViewLayoutTest, ViewsOpenTenPixelsFromTheMainWindow) {
 
 TEST_F(ViewLayoutTest, AViewKeepsItsPlaceRelativeToTheMainWindow) {
     Open();
-    Win().RunCommand(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewRegisters);
     CRegisterView* view = Views().RegisterView();
     ASSERT_NE(view, nullptr);
     view->move(Main().left() + 40, Main().top() + 30);
@@ -167,7 +167,7 @@ TEST_F(ViewLayoutTest, AViewKeepsItsPlaceRelativeToTheMainWindow) {
     const QPoint moved = Win().pos() + QPoint(-25, 15);
     Win().move(moved);
     ASSERT_TRUE(WaitFor([&] { return Win().pos() == moved; }));
-    Win().RunCommand(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewRegisters);
     view = Views().RegisterView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->frameGeometry().topLeft() - Main().topLeft(), offset);
@@ -178,8 +178,8 @@ TEST_F(ViewLayoutTest, AViewKeepsItsPlaceRelativeToTheMainWindow) {
 
 TEST_F(ViewLayoutTest, OpenViewsComeBackAfterARestart) {
     Open();
-    Win().RunCommand(kCmdViewStack);
-    Win().RunCommand(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewStack);
+    Win().Commands().Run(kCmdViewRegisters);
     CVisibleStack* stack = Views().StackView();
     stack->move(Main().left() + 20, Main().top() + 10);
     stack->resize(400, stack->height() + 30);
@@ -191,7 +191,7 @@ TEST_F(ViewLayoutTest, OpenViewsComeBackAfterARestart) {
     ASSERT_TRUE(ViewsOpen(kViewStack | kViewRegisters));
     EXPECT_EQ(Views().StackView()->frameGeometry().translated(-Main().topLeft()), before);
     // Closed again with all three open: "Views Open" is 7.
-    Win().RunCommand(kCmdViewProgram);
+    Win().Commands().Run(kCmdViewProgram);
     CloseWindow();
     EXPECT_EQ(ReadNumber("View", "Views Open", 0), 7u);
     Reopen();
@@ -213,7 +213,7 @@ TEST_F(ViewLayoutTest, WithoutRestoreWindowsNoViewComesBack) {
 
 TEST_F(ViewLayoutTest, StoredPlacesNobodyCouldUseGiveTheDefaultPlace) {
     Open();
-    Win().RunCommand(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewRegisters);
     const QRect normal = Views().RegisterView()->frameGeometry();
     const QList<int> columns = {Views().RegisterView()->List()->columnWidth(0),
                                 Views().RegisterView()->List()->columnWidth(1)};
@@ -237,7 +237,7 @@ TEST_F(ViewLayoutTest, StoredPlacesNobodyCouldUseGiveTheDefaultPlace) {
         PutNumber("Register View", "Col Widths", c.cols);
         PutNumber("View", "Views Open", 0);
         Open();
-        Win().RunCommand(kCmdViewRegisters);
+        Win().Commands().Run(kCmdViewRegisters);
         CRegisterView* view = Views().RegisterView();
         ASSERT_NE(view, nullptr) << c.what;
         EXPECT_EQ(view->frameGeometry().size(), normal.size()) << c.what;
@@ -250,10 +250,10 @@ TEST_F(ViewLayoutTest, StoredPlacesNobodyCouldUseGiveTheDefaultPlace) {
 
 TEST_F(ViewLayoutTest, ViewsMoveWithTheMainWindowWhenGlued) {
     Open();
-    ASSERT_TRUE(State().m_glueViews);   // on by default
-    Win().RunCommand(kCmdViewStack);
-    Win().RunCommand(kCmdViewRegisters);
-    Win().RunCommand(kCmdViewProgram);
+    ASSERT_TRUE(Win().Settings().glueViews);   // on by default
+    Win().Commands().Run(kCmdViewStack);
+    Win().Commands().Run(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewProgram);
     // Well inside the screen, so that no move takes a view off it.
     std::map<CAuxView*, QPoint> before;
     int step = 0;
@@ -268,7 +268,7 @@ TEST_F(ViewLayoutTest, ViewsMoveWithTheMainWindowWhenGlued) {
         EXPECT_TRUE(WaitFor([&] { return view->pos() == pos + QPoint(30, -20); }, 2000))
             << view->windowTitle().toStdString();
 
-    State().m_glueViews = false;
+    Win().Settings().glueViews = false;
     for (auto& [view, pos] : before) pos = view->pos();
     Win().move(Win().pos() + QPoint(-12, 7));
     QTest::qWait(100);
@@ -279,29 +279,29 @@ TEST_F(ViewLayoutTest, TileViewsAtTheRightScreenEdge) {
     Open();
     Win().move(Area().right() + 1 - Main().width(), Area().top() + 100);
     ASSERT_TRUE(WaitFor([&] { return Main().right() == Area().right(); }));
-    Win().RunCommand(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewRegisters);
     CRegisterView* view = Views().RegisterView();
     // Narrow enough that the main window stays on the small test screen
     // when it makes room.
     view->resize(150, view->height());
     const int width = view->frameGeometry().width();
-    Win().RunCommand(kCmdTileViews);
+    Win().Commands().Run(kCmdTileViews);
     // The view at the screen's right edge and top, the main window 2 pixels
     // left of it; the glue did not drag the view along.
     EXPECT_EQ(view->frameGeometry().topLeft(), QPoint(Area().right() + 1 - width, Area().top()));
     EXPECT_EQ(Main().right() + 1 + 2, view->frameGeometry().left());
     EXPECT_EQ(Win().WindowRect(), Main());
-    EXPECT_TRUE(State().m_glueViews);
+    EXPECT_TRUE(Win().Settings().glueViews);
     QTest::qWait(100);
     EXPECT_EQ(view->frameGeometry().topLeft(), QPoint(Area().right() + 1 - width, Area().top()));
 }
 
 TEST_F(ViewLayoutTest, TileViewsMakesTheStackViewAsWideAsTheMainWindow) {
     Open();
-    Win().RunCommand(kCmdViewStack);
+    Win().Commands().Run(kCmdViewStack);
     CVisibleStack* stack = Views().StackView();
     stack->resize(300, stack->height());
-    Win().RunCommand(kCmdTileViews);
+    Win().Commands().Run(kCmdTileViews);
     EXPECT_EQ(stack->frameGeometry().width(), Main().width());
     EXPECT_EQ(stack->frameGeometry().left(), Main().left());
     EXPECT_EQ(stack->frameGeometry().bottom() + 1 + 2, Main().top());

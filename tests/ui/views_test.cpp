@@ -44,17 +44,17 @@ protected:
     CProgramView* Program() { return Win().Views().ProgramView(); }
 
     CVisibleStack& OpenStack() {
-        Win().RunCommand(kCmdViewStack);
+        Win().Commands().Run(kCmdViewStack);
         EXPECT_NE(Stack(), nullptr);
         return *Stack();
     }
     CRegisterView& OpenRegisters() {
-        Win().RunCommand(kCmdViewRegisters);
+        Win().Commands().Run(kCmdViewRegisters);
         EXPECT_NE(Registers(), nullptr);
         return *Registers();
     }
     CProgramView& OpenProgram() {
-        Win().RunCommand(kCmdViewProgram);
+        Win().Commands().Run(kCmdViewProgram);
         EXPECT_NE(Program(), nullptr);
         return *Program();
     }
@@ -168,7 +168,7 @@ TEST_F(ViewsTest, TheStackViewRewritesOnlyTheFieldsThatChanged) {
     QTest::qWait(50);
     EXPECT_EQ(view.FieldWrites() - before, 1);
     // A forced refresh writes everything.
-    Win().RefreshAllViews(true);
+    Win().Views().RefreshAll(true);
     EXPECT_EQ(view.FieldWrites() - before, 1 + CVisibleStack::kFieldCount);
 }
 
@@ -199,7 +199,7 @@ TEST_F(ViewsTest, EnterAndEscapeDoNotCloseAView) {
 
 TEST_F(ViewsTest, OpeningAnOpenViewDoesNothing) {
     CVisibleStack* first = &OpenStack();
-    Win().RunCommand(kCmdViewStack);
+    Win().Commands().Run(kCmdViewStack);
     EXPECT_EQ(Stack(), first);
     int stacks = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) stacks += qobject_cast<CVisibleStack*>(w) != nullptr;
@@ -208,15 +208,15 @@ TEST_F(ViewsTest, OpeningAnOpenViewDoesNothing) {
 
 TEST_F(ViewsTest, TheCloseBoxClosesAViewAndTheMenusFollow) {
     auto enabled = [&](int command) {
-        Win().UpdateMenuStates();
-        return Win().Action(command)->isEnabled();
+        Win().Commands().UpdateStates();
+        return Win().Commands().Action(command)->isEnabled();
     };
     EXPECT_TRUE(enabled(kCmdViewStack));
     EXPECT_FALSE(enabled(kCmdTileViews));
     EXPECT_FALSE(enabled(kCmdFocusStack));
     for (int command : {kCmdViewStack, kCmdViewRegisters, kCmdViewProgram, kCmdTileViews, kCmdFocusStack,
                         kCmdFocusRegisters, kCmdFocusProgram})
-        EXPECT_TRUE(Win().Action(command)->isVisible()) << command;
+        EXPECT_TRUE(Win().Commands().Action(command)->isVisible()) << command;
 
     OpenStack();
     EXPECT_FALSE(enabled(kCmdViewStack));
@@ -234,10 +234,10 @@ TEST_F(ViewsTest, TheCloseBoxClosesAViewAndTheMenusFollow) {
 
 TEST_F(ViewsTest, FocusCommandsGiveAnOpenViewTheKeyboard) {
     // Closed: nothing happens.
-    Win().RunCommand(kCmdFocusProgram);
+    Win().Commands().Run(kCmdFocusProgram);
     EXPECT_EQ(Win().OpenViews(), 0u);
     CProgramView& program = OpenProgram();
-    Win().RunCommand(kCmdFocusProgram);
+    Win().Commands().Run(kCmdFocusProgram);
     EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == program.List(); }, 2000));
 }
 
@@ -327,14 +327,14 @@ TEST_F(ViewsTest, TheViewsFollowAStateImport) {
     ClickKeys("DEC 4 2 STO 3 ENTER 9");
     const QString path = TempPath(QStringLiteral("saved.state"));
     m_prompts.answers.push_back({path, 0});
-    Win().RunCommand(kCmdExportState);
+    Win().Commands().Run(kCmdExportState);
     ClickKeys("HEX 0 STO 3 g R/S 1 2 g R/S");
     CVisibleStack& stack = OpenStack();
     CRegisterView& registers = OpenRegisters();
     CProgramView& program = OpenProgram();
     ASSERT_EQ(program.Rows().rowCount(), 3);
     m_prompts.answers.push_back({path, 0});
-    Win().RunCommand(kCmdImportState);
+    Win().Commands().Run(kCmdImportState);
     EXPECT_TRUE(WaitFor([&] { return registers.Rows().Text(3, 1) == QStringLiteral("42 d"); }, 3000));
     EXPECT_TRUE(WaitFor([&] { return stack.Text(CVisibleStack::kX) == QStringLiteral("9 d"); }, 3000));
     EXPECT_TRUE(WaitFor([&] { return program.Rows().rowCount() == 1; }, 3000));
@@ -475,8 +475,8 @@ TEST_F(ViewsTest, AFastRunIsNotRefreshedLineByLine) {
     CVisibleStack& stack = OpenStack();
     OpenRegisters();
     OpenProgram();
-    Win().RunCommand(kCmdFastExecution);
-    ASSERT_TRUE(State().m_fastExecution);
+    Win().Commands().Run(kCmdFastExecution);
+    ASSERT_TRUE(Win().Settings().fastExecution);
     QTest::qWait(50);
     const int before = stack.FieldWrites();
     ClickKeys("GSB A");

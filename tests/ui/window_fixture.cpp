@@ -139,6 +139,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
     m_window.reset();
+    m_session.reset();
     m_store.reset();
     m_timers.reset();
     m_watchdog->Check();
@@ -151,7 +152,10 @@ CVexloDlg& WindowTest::Open(const QString& startFile) {
     m_timers = std::make_unique<CScheduleThread>();
     m_timers->Start();
     m_store = std::make_unique<CSettingsStore>(SettingsPath().toStdString());
-    m_window = std::make_unique<CVexloDlg>(m_timers.get(), m_store.get(), m_docs, startFile);
+    SessionConfig config;
+    config.timers = m_timers.get();
+    m_session = std::make_unique<CCalcSession>(config);
+    m_window = std::make_unique<CVexloDlg>(*m_session, m_store.get(), m_docs, startFile);
     m_window->SetPrompts(&m_prompts);
     m_window->SetClickBackend(m_clickDevice);
     return *m_window;
@@ -166,6 +170,12 @@ void WindowTest::WriteOptions(const std::function<void(CSettingsKey&)>& write) {
     EXPECT_TRUE(store.Flush());
 }
 
+void WindowTest::Settle() {
+    ASSERT_TRUE(m_session->WaitIdle());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 void WindowTest::CloseWindow() {
     ASSERT_TRUE(m_window);
     m_window->close();
@@ -174,6 +184,7 @@ void WindowTest::CloseWindow() {
 CVexloDlg& WindowTest::Reopen() {
     if (m_window && m_window->isVisible()) m_window->close();
     m_window.reset();
+    m_session.reset();
     m_store.reset();
     m_timers.reset();
     return Open();

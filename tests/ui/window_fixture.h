@@ -20,8 +20,18 @@
 #include <vector>
 
 #include "display/schedule_thread.h"
+#include "session/calc_session.h"
 #include "storage/settings_store.h"
+#include "ui/aux_views.h"
+#include "ui/bmp_btn.h"
+#include "ui/clipboard_commands.h"
+#include "ui/file_commands.h"
+#include "ui/keyboard_router.h"
+#include "ui/keypad.h"
+#include "ui/option_commands.h"
+#include "ui/session_watch.h"
 #include "ui/click_player.h"
+#include "ui/command_table.h"
 #include "ui/user_prompts.h"
 #include "ui/vexlo_dlg.h"
 
@@ -110,9 +120,15 @@ protected:
     CVexloDlg& Reopen();
 
     CVexloDlg& Win() { return *m_window; }
-    CalcState& State() { return m_window->State(); }
+    CCalcSession& Session() { return *m_session; }
+    CalcState& State() { return m_session->State(); }
     CBmpBtn* Key(int keyIndex) { return m_window->Button(keyIndex); }
-    std::string Lcd() const { return m_window->Lcd().Read().text; }
+    std::string Lcd() const { return m_session->Display().text; }
+    // Runs a menu command as the menus do.
+    void Run(int command) { m_window->Commands().Run(command); }
+    // Until the session has done what it was given and its observers have
+    // been told on the GUI thread.
+    void Settle();
 
     // Mouse on keys.
     void Click(int keyIndex);
@@ -144,6 +160,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<CScheduleThread> m_timers;
     std::unique_ptr<CSettingsStore> m_store;
+    std::unique_ptr<CCalcSession> m_session;
     std::unique_ptr<CVexloDlg> m_window;
     CFakePrompts m_prompts;
     DocumentPaths m_docs;   // the guide and the manual the window is given

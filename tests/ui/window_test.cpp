@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, SettingsAndMemorySurviveARestart) {
     ASSERT_EQ(State().m_program.m_lastLine, 4);
     const auto code = State().m_program.m_code;
     ClickKeys("DEC 1 2 ENTER 3 4 ENTER 5 6");
-    Win().RunCommand(kCmdKeepOnTop);
+    Win().Commands().Run(kCmdKeepOnTop);
     Win().move(120, 90);
     ASSERT_TRUE(WaitFor([&] { return Win().WindowRect().topLeft() == QPoint(120, 90); }, 2000));
 
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, SettingsAndMemorySurviveARestart) {
     EXPECT_EQ(State().m_mode, kModeDec);
     EXPECT_EQ(State().m_program.m_lastLine, 4);
     EXPECT_EQ(State().m_program.m_code, code);
-    EXPECT_TRUE(State().m_keepOnTop);
+    EXPECT_TRUE(Win().Settings().keepOnTop);
     EXPECT_TRUE(Win().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(Win().WindowRect().topLeft(), QPoint(120, 90));
     EXPECT_EQ(Win().pos(), QPoint(120, 90));
@@ -116,16 +116,16 @@ TEST_F(MainWindowTest, OptionsOfTheWindowAreRestored) {
         key.WriteNumber("Always On", 1);
     });
     Open();
-    EXPECT_TRUE(State().m_hideMenu);
+    EXPECT_TRUE(Win().Settings().hideMenu);
     EXPECT_FALSE(Win().menuBar()->isVisible());
     EXPECT_EQ(Win().size(), QSize(kFaceWidth, kFaceHeight));
     EXPECT_TRUE(State().m_on);             // "Always On" switches it on at start
     EXPECT_EQ(Lcd(), "       0 H");
-    Win().RunCommand(kCmdHideMenu);
+    Win().Commands().Run(kCmdHideMenu);
     EXPECT_TRUE(Win().menuBar()->isVisible());
     EXPECT_GT(Win().height(), kFaceHeight);
     Reopen();
-    EXPECT_FALSE(State().m_hideMenu);
+    EXPECT_FALSE(Win().Settings().hideMenu);
     EXPECT_TRUE(Win().menuBar()->isVisible());
 }
 
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, FileCommandsNeedTheCalculatorOnAndIdle) {
     ASSERT_NE(menu, nullptr);
     auto enabled = [&](int command) {
         emit Win().menuBar()->actions().constFirst()->menu()->aboutToShow();
-        return Win().Action(command)->isEnabled();
+        return Win().Commands().Action(command)->isEnabled();
     };
     for (int command : {kCmdLoadProgram, kCmdSaveProgram, kCmdImportState, kCmdExportState})
         EXPECT_FALSE(enabled(command)) << command;
@@ -220,9 +220,9 @@ TEST_F(MainWindowTest, FileCommandsNeedTheCalculatorOnAndIdle) {
     for (int command : {kCmdLoadProgram, kCmdSaveProgram, kCmdImportState, kCmdExportState})
         EXPECT_TRUE(enabled(command)) << command;
     // No help file and no manual were found: their items are grey.
-    EXPECT_FALSE(Win().Action(kCmdHelpContents)->isEnabled());
-    EXPECT_FALSE(Win().Action(kCmdManual)->isEnabled());
-    EXPECT_TRUE(Win().Action(kCmdAbout)->isEnabled());
+    EXPECT_FALSE(Win().Commands().Action(kCmdHelpContents)->isEnabled());
+    EXPECT_FALSE(Win().Commands().Action(kCmdManual)->isEnabled());
+    EXPECT_TRUE(Win().Commands().Action(kCmdAbout)->isEnabled());
 }
 
 TEST_F(MainWindowTest, TheMenuBarFollowsTheCommandTable) {
@@ -237,30 +237,30 @@ TEST_F(MainWindowTest, TheMenuBarFollowsTheCommandTable) {
     EXPECT_EQ(file, (QStringList{"&Load Program...", "&Save Program...", "-", "&Import Vexlo State...",
                                  "&Export Vexlo State...", "-", "E&xit"}));
     // A command shows once it has a handler, and goes with it.
-    ASSERT_NE(Win().Action(kCmdTileViews), nullptr);
-    const bool hadHandler = Win().HasCommandHandler(kCmdTileViews);
-    EXPECT_EQ(Win().Action(kCmdTileViews)->isVisible(), hadHandler);
+    ASSERT_NE(Win().Commands().Action(kCmdTileViews), nullptr);
+    const bool hadHandler = Win().Commands().HasHandler(kCmdTileViews);
+    EXPECT_EQ(Win().Commands().Action(kCmdTileViews)->isVisible(), hadHandler);
     int runs = 0;
-    Win().SetCommandHandler(kCmdTileViews, [&runs] { ++runs; });
-    EXPECT_TRUE(Win().Action(kCmdTileViews)->isVisible());
-    Win().Action(kCmdTileViews)->trigger();
+    Win().Commands().SetHandler(kCmdTileViews, [&runs] { ++runs; });
+    EXPECT_TRUE(Win().Commands().Action(kCmdTileViews)->isVisible());
+    Win().Commands().Action(kCmdTileViews)->trigger();
     EXPECT_EQ(runs, 1);
-    Win().SetCommandHandler(kCmdTileViews, nullptr);
-    EXPECT_FALSE(Win().Action(kCmdTileViews)->isVisible());
-    Win().RunCommand(kCmdTileViews);
+    Win().Commands().SetHandler(kCmdTileViews, nullptr);
+    EXPECT_FALSE(Win().Commands().Action(kCmdTileViews)->isVisible());
+    Win().Commands().Run(kCmdTileViews);
     EXPECT_EQ(runs, 1);
 }
 
 TEST_F(MainWindowTest, FastExecutionAndSeparatorCommands) {
     Open();
     auto states = [&] {
-        Win().UpdateMenuStates();
-        return std::pair(Win().Action(kCmdFastExecution)->isChecked(),
-                         Win().Action(kCmdToggleSeparators)->isEnabled());
+        Win().Commands().UpdateStates();
+        return std::pair(Win().Commands().Action(kCmdFastExecution)->isChecked(),
+                         Win().Commands().Action(kCmdToggleSeparators)->isEnabled());
     };
     EXPECT_EQ(states(), std::pair(false, false));   // off: no separators to toggle
-    Win().RunCommand(kCmdFastExecution);
-    EXPECT_TRUE(State().m_fastExecution);
+    Win().Commands().Run(kCmdFastExecution);
+    EXPECT_TRUE(Win().Settings().fastExecution);
     EXPECT_TRUE(states().first);
     ClickKeys("ON DEC 0 ENTER f RCL 2 1 . 5");       // FLOAT 2, keying 1.5
     EXPECT_FALSE(states().second);                  // a number is being keyed
@@ -269,11 +269,11 @@ TEST_F(MainWindowTest, FastExecutionAndSeparatorCommands) {
     const char point = State().m_pointChar;
     const char separator = State().m_separatorChar;
     EXPECT_NE(Lcd().find(point), std::string::npos) << Lcd();
-    Win().RunCommand(kCmdToggleSeparators);
+    Win().Commands().Run(kCmdToggleSeparators);
     EXPECT_EQ(State().m_pointChar, separator);
     EXPECT_NE(Lcd().find(separator), std::string::npos) << Lcd();   // "1.50" became "1,50"
     EXPECT_EQ(Lcd().find(point), std::string::npos) << Lcd();
-    Win().RunCommand(kCmdFastExecution);
+    Win().Commands().Run(kCmdFastExecution);
     EXPECT_FALSE(states().first);
 }
 
@@ -301,10 +301,10 @@ TEST_F(MainWindowTest, TheContextMenuOpensOnlyOverTheDisplay) {
     QApplication::sendEvent(Win().Face(), &overDisplay);
     EXPECT_TRUE(menu->isVisible());
     // The window's own commands are there with their states.
-    EXPECT_TRUE(menu->actions().contains(Win().Action(kCmdKeepOnTop)));
-    EXPECT_TRUE(menu->actions().contains(Win().Action(kCmdHideMenu)));
-    EXPECT_TRUE(menu->actions().contains(Win().Action(kCmdAbout)));
-    EXPECT_FALSE(Win().Action(kCmdLoadProgram)->isEnabled());   // the calculator is off
+    EXPECT_TRUE(menu->actions().contains(Win().Commands().Action(kCmdKeepOnTop)));
+    EXPECT_TRUE(menu->actions().contains(Win().Commands().Action(kCmdHideMenu)));
+    EXPECT_TRUE(menu->actions().contains(Win().Commands().Action(kCmdAbout)));
+    EXPECT_FALSE(Win().Commands().Action(kCmdLoadProgram)->isEnabled());   // the calculator is off
     menu->hide();
 }
 
@@ -312,24 +312,24 @@ TEST_F(MainWindowTest, DoubleClickInTheDragBandTogglesTheTitleBar) {
     Open();
     const QPoint band(300, 20);   // in the display area
     SendMouse(Win().Face(), QEvent::MouseButtonDblClick, band, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(State().m_noCaption);
+    EXPECT_TRUE(Win().Settings().noCaption);
     EXPECT_TRUE(Win().windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(Win().menuBar()->isVisible());
     EXPECT_TRUE(Win().isVisible());
     // "Hide Main Menu" is grey while the caption is hidden.
     emit Win().ContextMenu()->aboutToShow();
-    Win().RunCommand(kCmdKeepOnTop);
-    Win().RunCommand(kCmdKeepOnTop);
-    EXPECT_FALSE(Win().Action(kCmdHideMenu)->isEnabled());
+    Win().Commands().Run(kCmdKeepOnTop);
+    Win().Commands().Run(kCmdKeepOnTop);
+    EXPECT_FALSE(Win().Commands().Action(kCmdHideMenu)->isEnabled());
     SendMouse(Win().Face(), QEvent::MouseButtonDblClick, band, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_FALSE(State().m_noCaption);
+    EXPECT_FALSE(Win().Settings().noCaption);
     EXPECT_FALSE(Win().windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(Win().menuBar()->isVisible());
     // A double click on the keypad area is no gesture.
     SendMouse(Win().Face(), QEvent::MouseButtonDblClick, QPoint(300, 300), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_FALSE(State().m_noCaption);
+    EXPECT_FALSE(Win().Settings().noCaption);
     Reopen();
-    EXPECT_FALSE(State().m_noCaption);
+    EXPECT_FALSE(Win().Settings().noCaption);
 }
 
 TEST_F(MainWindowTest, AnIdleWindowArmsNoTimer) {
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, AnIdleWindowArmsNoTimer) {
     ClickKeys("ON 1 2 +");
     // The blank after the last operation ends; after that nothing is due,
     // and the timer service's worker sleeps without sweeping its table.
-    ASSERT_TRUE(WaitFor([&] { return Win().Lcd().Read().visible; }));
+    ASSERT_TRUE(WaitFor([&] { return Win().Session().Lcd().Read().visible; }));
     QTest::qWait(200);
     const uint64_t sweeps = m_timers->SweepCount();
     QTest::qWait(1000);

@@ -75,7 +75,7 @@ protected:
     QImage FaceImage() { return Win().Face()->grab().toImage(); }
 
     void WaitForLitDisplay() {
-        ASSERT_TRUE(WaitFor([&] { return Win().Lcd().Read().visible; }, 2000));
+        ASSERT_TRUE(WaitFor([&] { return Win().Session().Lcd().Read().visible; }, 2000));
         QApplication::processEvents();
     }
 
@@ -99,10 +99,10 @@ protected:
 TEST_F(ZoomTest, CtrlPlusTwiceMakesTheWindowHalfAgainAsLarge) {
     Open();
     const QSize before = Win().size();
-    EXPECT_EQ(Win().ZoomPercent(), 100);
+    EXPECT_EQ(Win().Zoom().Percent(), 100);
     TypeKey(Qt::Key_Plus, Qt::ControlModifier);
     TypeKey(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 150);
+    EXPECT_EQ(Win().Zoom().Percent(), 150);
     EXPECT_GE(Win().width(), before.width() * 14 / 10);
     EXPECT_EQ(Win().Face()->size(), QSize(845, 557));
     EXPECT_EQ(Win().size(), QSize(845, 557 + (before.height() - kFaceHeight)));   // the same menu bar
@@ -115,74 +115,74 @@ TEST_F(ZoomTest, CtrlPlusTwiceMakesTheWindowHalfAgainAsLarge) {
             << k.controlId;
 
     TypeKey(Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 125);
+    EXPECT_EQ(Win().Zoom().Percent(), 125);
     TypeKey(Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 100);
+    EXPECT_EQ(Win().Zoom().Percent(), 100);
     EXPECT_EQ(Win().size(), before);
     // "=" is the unshifted "+" key; keypad keys work too.
     TypeKey(Qt::Key_Equal, Qt::ControlModifier);
     TypeKey(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 150);
+    EXPECT_EQ(Win().Zoom().Percent(), 150);
     // Without Ctrl the keys are the calculator's.
     ClickKeys("ON");
     TypeKey(Qt::Key_0);
-    EXPECT_EQ(Win().ZoomPercent(), 150);
+    EXPECT_EQ(Win().Zoom().Percent(), 150);
 }
 
 TEST_F(ZoomTest, TheViewMenuCommandsAndTheirStates) {
     Open();
-    Win().UpdateMenuStates();
+    Win().Commands().UpdateStates();
     for (int id : {kCmdZoomIn, kCmdZoomOut, kCmdActualSize}) {
-        ASSERT_NE(Win().Action(id), nullptr);
-        EXPECT_TRUE(Win().Action(id)->isVisible()) << id;
+        ASSERT_NE(Win().Commands().Action(id), nullptr);
+        EXPECT_TRUE(Win().Commands().Action(id)->isVisible()) << id;
     }
-    EXPECT_TRUE(Win().Action(kCmdZoomIn)->isEnabled());
-    EXPECT_FALSE(Win().Action(kCmdZoomOut)->isEnabled());
-    EXPECT_FALSE(Win().Action(kCmdActualSize)->isEnabled());
-    EXPECT_EQ(Win().Action(kCmdZoomIn)->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
+    EXPECT_TRUE(Win().Commands().Action(kCmdZoomIn)->isEnabled());
+    EXPECT_FALSE(Win().Commands().Action(kCmdZoomOut)->isEnabled());
+    EXPECT_FALSE(Win().Commands().Action(kCmdActualSize)->isEnabled());
+    EXPECT_EQ(Win().Commands().Action(kCmdZoomIn)->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
 
-    for (int i = 0; i < 10; ++i) Win().RunCommand(kCmdZoomIn);
-    EXPECT_EQ(Win().ZoomPercent(), 300);   // the 1920 x 1200 screen has room for 300 %
-    EXPECT_FALSE(Win().Action(kCmdZoomIn)->isEnabled());
-    EXPECT_TRUE(Win().Action(kCmdZoomOut)->isEnabled());
-    EXPECT_TRUE(Win().Action(kCmdActualSize)->isEnabled());
+    for (int i = 0; i < 10; ++i) Win().Commands().Run(kCmdZoomIn);
+    EXPECT_EQ(Win().Zoom().Percent(), 300);   // the 1920 x 1200 screen has room for 300 %
+    EXPECT_FALSE(Win().Commands().Action(kCmdZoomIn)->isEnabled());
+    EXPECT_TRUE(Win().Commands().Action(kCmdZoomOut)->isEnabled());
+    EXPECT_TRUE(Win().Commands().Action(kCmdActualSize)->isEnabled());
     const QRect area = Win().screen()->availableGeometry();
     EXPECT_TRUE(area.contains(Win().frameGeometry())) << "the window left the screen";
-    Win().RunCommand(kCmdActualSize);
-    EXPECT_EQ(Win().ZoomPercent(), 100);
+    Win().Commands().Run(kCmdActualSize);
+    EXPECT_EQ(Win().Zoom().Percent(), 100);
 
     // The View menu holds them after the views.
     QMenu* view = nullptr;
     for (QAction* a : Win().menuBar()->actions())
         if (a->text() == QStringLiteral("&View")) view = a->menu();
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->actions().contains(Win().Action(kCmdZoomIn)));
-    EXPECT_TRUE(view->actions().contains(Win().Action(kCmdActualSize)));
+    EXPECT_TRUE(view->actions().contains(Win().Commands().Action(kCmdZoomIn)));
+    EXPECT_TRUE(view->actions().contains(Win().Commands().Action(kCmdActualSize)));
 }
 
 TEST_F(ZoomTest, CtrlWheelOverTheFaceZooms) {
     Open();
     SendWheel(Win().Face(), 120, Qt::ControlModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 125);
+    EXPECT_EQ(Win().Zoom().Percent(), 125);
     SendWheel(Key(kKey5), 120, Qt::ControlModifier);   // over a key as well
-    EXPECT_EQ(Win().ZoomPercent(), 150);
+    EXPECT_EQ(Win().Zoom().Percent(), 150);
     SendWheel(Win().Viewport(), 60, Qt::ControlModifier);   // half a notch: not yet
-    EXPECT_EQ(Win().ZoomPercent(), 150);
+    EXPECT_EQ(Win().Zoom().Percent(), 150);
     SendWheel(Win().Viewport(), 60, Qt::ControlModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 175);
+    EXPECT_EQ(Win().Zoom().Percent(), 175);
     SendWheel(Win().Face(), -240, Qt::ControlModifier);
-    EXPECT_EQ(Win().ZoomPercent(), 125);
+    EXPECT_EQ(Win().Zoom().Percent(), 125);
     SendWheel(Win().Face(), 120, Qt::NoModifier);           // a plain wheel does nothing
-    EXPECT_EQ(Win().ZoomPercent(), 125);
+    EXPECT_EQ(Win().Zoom().Percent(), 125);
 }
 
 TEST_F(ZoomTest, TheZoomIsRememberedAndCappedByTheScreen) {
     Open();
-    Win().SetZoom(250);
+    Win().Zoom().Choose(250);
     CloseWindow();
     EXPECT_NE(SettingsText(SettingsPath()).find("\"zoom\"=dword:000000fa"), std::string::npos);
     Reopen();
-    EXPECT_EQ(Win().ZoomPercent(), 250);
+    EXPECT_EQ(Win().Zoom().Percent(), 250);
     EXPECT_EQ(Win().Face()->size(), QSize(ZoomedLength(kFaceWidth, 250), ZoomedLength(kFaceHeight, 250)));
     CloseWindow();
 
@@ -191,11 +191,11 @@ TEST_F(ZoomTest, TheZoomIsRememberedAndCappedByTheScreen) {
     Reopen();
     QScreen* small = QGuiApplication::screenAt(QPoint(4030, 10));
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(Win().MaxZoomPercent(), 175);
-    EXPECT_EQ(Win().ZoomPercent(), 175);
+    EXPECT_EQ(Win().Zoom().MaxPercent(), 175);
+    EXPECT_EQ(Win().Zoom().Percent(), 175);
     EXPECT_TRUE(small->availableGeometry().contains(Win().frameGeometry()));
-    Win().RunCommand(kCmdZoomIn);   // no larger step fits
-    EXPECT_EQ(Win().ZoomPercent(), 175);
+    Win().Commands().Run(kCmdZoomIn);   // no larger step fits
+    EXPECT_EQ(Win().Zoom().Percent(), 175);
     // The chosen zoom stays remembered for a larger screen.
     CloseWindow();
     EXPECT_NE(SettingsText(SettingsPath()).find("\"zoom\"=dword:000000fa"), std::string::npos);
@@ -203,31 +203,31 @@ TEST_F(ZoomTest, TheZoomIsRememberedAndCappedByTheScreen) {
 
 TEST_F(ZoomTest, MovedToASmallerScreenTheZoomShrinksToFit) {
     Open();
-    Win().SetZoom(250);
-    ASSERT_EQ(Win().ZoomPercent(), 250);
+    Win().Zoom().Choose(250);
+    ASSERT_EQ(Win().Zoom().Percent(), 250);
     // Onto the small screen (1024 x 700): 175 % is the most that fits.
     Win().move(4010, 5);
-    ASSERT_TRUE(WaitFor([&] { return Win().ZoomPercent() == 175; }, 3000)) << Win().ZoomPercent();
+    ASSERT_TRUE(WaitFor([&] { return Win().Zoom().Percent() == 175; }, 3000)) << Win().Zoom().Percent();
     QScreen* small = QGuiApplication::screenAt(QPoint(4010, 5));
     ASSERT_NE(small, nullptr);
     EXPECT_TRUE(small->availableGeometry().contains(Win().frameGeometry()));
     // Back on the large screen it stays as it is until zoomed again.
     Win().move(40, 30);
     QTest::qWait(100);
-    EXPECT_EQ(Win().ZoomPercent(), 175);
-    Win().RunCommand(kCmdZoomIn);
-    EXPECT_EQ(Win().ZoomPercent(), 200);
+    EXPECT_EQ(Win().Zoom().Percent(), 175);
+    Win().Commands().Run(kCmdZoomIn);
+    EXPECT_EQ(Win().Zoom().Percent(), 200);
 }
 
 TEST_F(ZoomTest, ViewsKeepTheirPlacesBesideTheCalculatorAtEveryZoom) {
     Open();
     Win().move(100, 300);
     ASSERT_TRUE(WaitFor([&] { return Win().pos() == QPoint(100, 300); }));
-    Win().SetZoom(200);
+    Win().Zoom().Choose(200);
     auto main = [&] { return Win().frameGeometry(); };
     // Opened at 200 %: 10 pixels right of the calculator, and 10 above it.
-    Win().RunCommand(kCmdViewRegisters);
-    Win().RunCommand(kCmdViewStack);
+    Win().Commands().Run(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewStack);
     CRegisterView* registers = Win().Views().RegisterView();
     CVisibleStack* stack = Win().Views().StackView();
     ASSERT_NE(registers, nullptr);
@@ -236,7 +236,7 @@ TEST_F(ZoomTest, ViewsKeepTheirPlacesBesideTheCalculatorAtEveryZoom) {
     EXPECT_EQ(stack->frameGeometry().bottom(), main().top() - 1 - 10);
 
     // Zooming moves the views that move with the main window along.
-    Win().SetZoom(150);
+    Win().Zoom().Choose(150);
     EXPECT_EQ(registers->frameGeometry().left(), main().right() + 1 + 10);
     EXPECT_EQ(registers->frameGeometry().top(), main().top());
     EXPECT_EQ(stack->frameGeometry().bottom(), main().top() - 1 - 10);
@@ -247,20 +247,20 @@ TEST_F(ZoomTest, ViewsKeepTheirPlacesBesideTheCalculatorAtEveryZoom) {
     registers->move(Win().Face()->mapToGlobal(QPoint(ZoomedLength(200, 150), 30)));
     registers->close();
     stack->close();
-    Win().SetZoom(100);
-    Win().RunCommand(kCmdViewStack);
+    Win().Zoom().Choose(100);
+    Win().Commands().Run(kCmdViewStack);
     stack = Win().Views().StackView();
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->frameGeometry().bottom(), main().top() - 1 - 10);
-    Win().RunCommand(kCmdViewRegisters);
+    Win().Commands().Run(kCmdViewRegisters);
     registers = Win().Views().RegisterView();
     ASSERT_NE(registers, nullptr);
     EXPECT_EQ(registers->pos(), Win().Face()->mapToGlobal(QPoint(200, 20)));
 
     // Without "Move auxiliary views with main window" they stay put.
-    State().m_glueViews = false;
+    Win().Settings().glueViews = false;
     const QPoint before = stack->pos();
-    Win().SetZoom(175);
+    Win().Zoom().Choose(175);
     EXPECT_EQ(stack->pos(), before);
 }
 
@@ -268,7 +268,7 @@ TEST_F(ZoomTest, AGrowingWindowStaysOnItsScreen) {
     StorePlacement(QRect(1300, 700, 563, 400));
     Open();
     ASSERT_EQ(Win().pos(), QPoint(1300, 700));
-    Win().SetZoom(200);
+    Win().Zoom().Choose(200);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(Win().frameGeometry()));
     EXPECT_EQ(Win().frameGeometry().right(), area.right());   // moved left and up only as far as needed
@@ -288,8 +288,8 @@ TEST_F(ZoomTest, TheZoomedFaceIsDrawnAfreshAtEveryStepAndPixelRatio) {
         StorePlacement(QRect(c.place, QSize(563, 400)));
         Reopen();
         ClickKeys("ON DEC 1 2 3 4 5 6 7 8");
-        Win().SetZoom(c.percent);
-        ASSERT_EQ(Win().ZoomPercent(), c.percent);
+        Win().Zoom().Choose(c.percent);
+        ASSERT_EQ(Win().Zoom().Percent(), c.percent);
         WaitForLitDisplay();
         const QImage face = FaceImage();
         ASSERT_EQ(face.devicePixelRatio(), c.ratio);
@@ -344,8 +344,8 @@ TEST_F(ZoomTest, TheZoomedFaceIsDrawnAfreshAtEveryStepAndPixelRatio) {
 
 TEST_F(ZoomTest, KeysAreHitWhereTheyAreDrawnAt200Percent) {
     Open();
-    Win().SetZoom(200);
-    ASSERT_EQ(Win().ZoomPercent(), 200);
+    Win().Zoom().Choose(200);
+    ASSERT_EQ(Win().Zoom().Percent(), 200);
     for (const KeyFace& k : kKeyFaces) {
         // The middle and the corners of the key hit it; just outside hits the
         // face.
@@ -370,7 +370,7 @@ TEST_F(ZoomTest, KeysAreHitWhereTheyAreDrawnAt200Percent) {
 
 TEST_F(ZoomTest, TheContextMenuAreaAndDragBandGrowWithTheFace) {
     Open();
-    Win().SetZoom(200);
+    Win().Zoom().Choose(200);
     QMenu* menu = Win().ContextMenu();
     const QPoint belowDisplay(400, 2 * kDisplayAreaHeight + 1);
     QContextMenuEvent overKeys(QContextMenuEvent::Mouse, belowDisplay, Win().Face()->mapToGlobal(belowDisplay));
@@ -397,7 +397,7 @@ TEST_F(ZoomTest, TheContextMenuAreaAndDragBandGrowWithTheFace) {
 
 TEST_F(ZoomTest, TheHighContrastFaceFollowsThePalette) {
     Open();
-    EXPECT_FALSE(Win().HighContrast());
+    EXPECT_FALSE(Win().Zoom().HighContrast());
     const QPalette original = QApplication::palette();
     QPalette high(Qt::white, Qt::black);   // white text on black
     high.setColor(QPalette::WindowText, Qt::white);
@@ -406,9 +406,9 @@ TEST_F(ZoomTest, TheHighContrastFaceFollowsThePalette) {
     high.setColor(QPalette::Window, Qt::black);
     ASSERT_TRUE(IsHighContrastPalette(high));
     QApplication::setPalette(high);
-    EXPECT_TRUE(WaitFor([&] { return Win().HighContrast(); }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return Win().Zoom().HighContrast(); }, 2000));
     ClickKeys("ON DEC 8");
-    Win().SetZoom(150);
+    Win().Zoom().Choose(150);
     WaitForLitDisplay();
     const QImage face = FaceImage();
     const double z = 1.5;
@@ -426,7 +426,7 @@ TEST_F(ZoomTest, TheHighContrastFaceFollowsThePalette) {
     EXPECT_EQ(face.pixelColor(QPoint((g->left + 3) * z, (g->top + 3) * z)), face_colours::kHighBackground);
 
     QApplication::setPalette(original);
-    EXPECT_TRUE(WaitFor([&] { return !Win().HighContrast(); }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return !Win().Zoom().HighContrast(); }, 2000));
 }
 
 TEST(HighContrastPalette, OnlyPalettesOfTheStrongestContrastCount) {

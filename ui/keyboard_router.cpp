@@ -1,25 +1,11 @@
-// The PC keyboard: a key found in the key map presses the calculator key's
-// button exactly as the mouse would, down on key-down and up on key-up, so
-// keys can be held. A few fixed combinations come first: Escape does
-// nothing, the clipboard shortcuts, and the ON-key combinations (ON held
-// with "." exchanges the point and the separator, ON held with "-" clears
-// the whole memory). The menus' other shortcuts (Exit's Ctrl+Q) come after
-// the map: a calculator key given one of them keeps it.
-//
-// A key held down presses its calculator key once. The window system's
-// auto-repeat arrives either marked as such or, under X11, as a release and
-// a press with one time stamp that nothing marks: a release of a key with a
-// scan code and a time therefore waits a moment for such a press before it
-// counts, and the button stays down until the real release.
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMenuBar>
+#include "ui/keyboard_router.h"
+
 #include <QTimer>
 
-#include "ui/face_widget.h"
-#include "ui/key_translation.h"
+#include "session/calc_session.h"
+#include "ui/keypad.h"
+#include "ui/menu_commands.h"
 #include "ui/menu_shortcuts.h"
-#include "ui/vexlo_dlg.h"
 
 namespace vexlo {
 
@@ -43,33 +29,28 @@ FixedCombo FixedComboOf(const PcKeyMessage& key) {
     return FixedCombo::None;
 }
 
+bool IsOnCombinationKey(int keyIndex) { return keyIndex == kKeyDot || keyIndex == kKeySubtract; }
+
 }  // namespace
 
-bool CVexloDlg::KeyEvent(QKeyEvent* event) {
-    // Keys with Alt come here only when no menu mnemonic took them.
-    return HandleKeyMessage(PcKeyFromEvent(*event));
-}
+CKeyboardRouter::CKeyboardRouter(const KeyMapTable& map, CKeypad& keypad, CCalcSession& session,
+                                 std::function<void(int)> runCommand, QObject* parent)
+    : QObject(parent), m_map(map), m_keypad(keypad), m_session(session), m_runCommand(std::move(runCommand)) {}
 
-bool CVexloDlg::HandleKeyMessage(int virtualKey, Qt::KeyboardModifiers modifiers, bool down, bool autoRepeat) {
-    return HandleKeyMessage(PcKeyFromVirtualKey(virtualKey, modifiers, down, autoRepeat));
-}
+bool CKeyboardRouter::Handle(const PcKeyMessage& key) { return key.down ? KeyDown(key) : KeyUp(key); }
 
-bool CVexloDlg::HandleKeyMessage(const PcKeyMessage& key) {
-    return key.down ? KeyDown(key) : KeyUp(key);
-}
-
-int CVexloDlg::ResolveKey(const PcKeyMessage& key) const {
+int CKeyboardRouter::ResolveKey(const PcKeyMessage& key) const {
     const bool shift = key.modifiers.testFlag(Qt::ShiftModifier);
     const bool ctrl = key.modifiers.testFlag(Qt::ControlModifier);
     const bool alt = key.modifiers.testFlag(Qt::AltModifier);
-    const int k = LookupKey(m_keyMap, key.virtualKey, ctrl, shift, alt);
+    const int k = LookupKey(m_map, key.virtualKey, ctrl, shift, alt);
     if (k >= 0 || !key.down || ctrl || alt) return k;
     // Layouts other than the US one put "+", "/" and the like on other keys
     // than the map names: the character the key typed decides.
     return CharacterKey(key.text, key.modifiers.testFlag(Qt::KeypadModifier));
 }
 
-bool CVexloDlg::KeyDown(const PcKeyMessage& key) {
+bool CKeyboardRouter::KeyDown(const PcKeyMessage& key) {
     // The press of an auto-repeat pair: the release before it never counted.
     bool repeatPair = false;
     if (key.timestamp != 0) {
@@ -87,7 +68,7 @@ bool CVexloDlg::KeyDown(const PcKeyMessage& key) {
     // A key that is still down: auto-repeat. It enters nothing again, and
     // it stops no program either: its first press did what it does (R/S
     // held down starts a program once and leaves it running).
-    if (m_keyboardKeys.count(key.physicalKey) != 0) return true;
+    if (m_held.count(key.physicalKey) != 0) return true;
     const bool lateRepeat = !repeatPair && key.timestamp != 0 && key.physicalKey == m_lastReleasedKey &&
                             key.timestamp == m_lastReleaseTime;
     if (key.autoRepeat || lateRepeat) {
@@ -98,24 +79,23 @@ bool CVexloDlg::KeyDown(const PcKeyMessage& key) {
 
     // While a program runs, a key-down only stops it. The key counts as
     // held, so its auto-repeat neither stops nor enters anything after.
-    if (m_runInterrupt) {
-        m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
-        m_state.RequestStop();
+    if (m_session.StopRun()) {
+        m_held[key.physicalKey] = HeldPcKey{-1, false};
         return true;
     }
 
     switch (FixedComboOf(key)) {
         case FixedCombo::None: break;
         case FixedCombo::Escape:
-            m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
+            m_held[key.physicalKey] = HeldPcKey{-1, false};
             return true;
         case FixedCombo::Copy:
-            m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
-            emit copyRequested();
+            m_held[key.physicalKey] = HeldPcKey{-1, false};
+            m_runCommand(kCmdCopy);
             return true;
         case FixedCombo::Paste:
-            m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
-            emit pasteRequested();
+            m_held[key.physicalKey] = HeldPcKey{-1, false};
+            m_runCommand(kCmdPaste);
             return true;
     }
 
@@ -124,42 +104,40 @@ bool CVexloDlg::KeyDown(const PcKeyMessage& key) {
         // A menu shortcut that no calculator key has taken (Exit's Ctrl+Q)
         // runs its command.
         const int command =
-            MenuShortcutCommand(m_keyMap, key.virtualKey, key.modifiers.testFlag(Qt::ControlModifier),
+            MenuShortcutCommand(m_map, key.virtualKey, key.modifiers.testFlag(Qt::ControlModifier),
                                 key.modifiers.testFlag(Qt::ShiftModifier), key.modifiers.testFlag(Qt::AltModifier));
         if (command != 0) {
-            m_keyboardKeys[key.physicalKey] = HeldPcKey{-1, false};
-            RunCommand(command);
+            m_held[key.physicalKey] = HeldPcKey{-1, false};
+            m_runCommand(command);
             return true;
         }
         // An unmapped Enter is swallowed; other unmapped keys go on.
         return key.virtualKey == vkey::kReturn;
     }
 
-    if (k == kKeyDot || k == kKeySubtract) {
-        std::lock_guard lock(m_state.m_lock);
-        const CBmpBtn* on = Button(kKeyOn);
+    if (IsOnCombinationKey(k)) {
         // ON held: the key-up performs the combination.
-        if ((m_state.m_on && on->IsPressed()) || m_state.m_onComboLatch) {
-            m_state.m_onComboLatch = true;
-            m_keyboardKeys[key.physicalKey] = HeldPcKey{k, false};
+        const bool onHeld = m_keypad.Button(kKeyOn)->IsPressed();
+        if (m_session.Locked([onHeld](CalcState& s) { return s.BeginOnCombination(onHeld); })) {
+            m_held[key.physicalKey] = HeldPcKey{k, false};
             return true;
         }
     }
 
-    m_keyboardKeys[key.physicalKey] = HeldPcKey{k, true};
-    Button(k)->KeyboardPress(true);
+    m_held[key.physicalKey] = HeldPcKey{k, true};
+    m_keypad.Button(k)->KeyboardPress(true);
     return true;
 }
 
-bool CVexloDlg::KeyUp(const PcKeyMessage& key) {
+bool CKeyboardRouter::KeyUp(const PcKeyMessage& key) {
     // A release the window system marks as auto-repeat: the key is still held.
     if (key.autoRepeat) return true;
-    if (key.hasScanCode && key.timestamp != 0 && m_keyboardKeys.count(key.physicalKey) != 0) {
+    if (key.hasScanCode && key.timestamp != 0 && m_held.count(key.physicalKey) != 0) {
         m_pendingReleases.push_back(key);
         if (!m_releaseTimer) {
             m_releaseTimer = new QTimer(this);
             m_releaseTimer->setSingleShot(true);
-            connect(m_releaseTimer, &QTimer::timeout, this, &CVexloDlg::FlushReleases);
+            connect(m_releaseTimer, &QTimer::timeout, this, &CKeyboardRouter::FlushReleases);
         }
         m_releaseTimer->start(kRepeatPairWaitMs);
         return true;
@@ -167,7 +145,7 @@ bool CVexloDlg::KeyUp(const PcKeyMessage& key) {
     return ReleaseNow(key);
 }
 
-void CVexloDlg::FlushReleases() {
+void CKeyboardRouter::FlushReleases() {
     if (m_releaseTimer) m_releaseTimer->stop();
     // Releasing may run a combination that ends in a key-up of its own; take
     // the list first.
@@ -180,17 +158,17 @@ void CVexloDlg::FlushReleases() {
     }
 }
 
-bool CVexloDlg::ReleaseNow(const PcKeyMessage& key) {
+bool CKeyboardRouter::ReleaseNow(const PcKeyMessage& key) {
     int k = -1;
     bool pressedButton = false;
-    const auto held = m_keyboardKeys.find(key.physicalKey);
-    if (held != m_keyboardKeys.end()) {
+    const auto held = m_held.find(key.physicalKey);
+    if (held != m_held.end()) {
         // The key comes up with what its key-down did, even when a modifier
         // was released first (Shift+8 pressed, Shift let go, 8 let go: the x
         // key comes up, not the 8).
         k = held->second.keyIndex;
         pressedButton = held->second.pressedButton;
-        m_keyboardKeys.erase(held);
+        m_held.erase(held);
         if (k < 0) return true;
     } else {
         if (FixedComboOf(key) != FixedCombo::None) return true;
@@ -198,34 +176,23 @@ bool CVexloDlg::ReleaseNow(const PcKeyMessage& key) {
         if (k < 0) return key.virtualKey == vkey::kReturn;
     }
 
-    if (k == kKeyDot || k == kKeySubtract) {
-        std::lock_guard lock(m_state.m_lock);
-        if (m_state.m_onComboLatch) {
-            m_state.m_onComboLatch = false;
-            if (k == kKeyDot) {
-                // Exchange the decimal point and the group separator; the
-                // display window stays where it is.
-                std::swap(m_state.m_pointChar, m_state.m_separatorChar);
-                m_state.m_standardSeparators = !m_state.m_standardSeparators;
-                m_state.m_stackLift = true;
-                m_state.Update(DisplayUpdate::ShowX);
-            } else {
-                m_state.MemoryLost();
-            }
-            return true;
-        }
+    if (pressedButton) m_keypad.Button(k)->KeyboardPress(false);
+    // The key-up of "." or "-" ends a combination with ON that is held, in
+    // turn with the keys before it.
+    if (IsOnCombinationKey(k)) {
+        m_session.Post([k](CCalcSession& session) {
+            session.Locked([k](CalcState& s) { s.EndOnCombination(k); });
+        });
     }
-
-    if (pressedButton) Button(k)->KeyboardPress(false);
     return true;
 }
 
-void CVexloDlg::GiveKeysBackAfterMenu() {
-    // A menu closed with Escape leaves the menu bar holding the keyboard
-    // (its titles then answer letters). Once no menu is open any more, the
-    // keys are the calculator's again.
-    if (QApplication::activePopupWidget()) return;
-    if (m_face && focusWidget() == menuBar()) m_face->setFocus(Qt::OtherFocusReason);
+void CKeyboardRouter::ReleaseAll() {
+    m_pendingReleases.clear();
+    for (const auto& [physicalKey, held] : m_held)
+        if (CBmpBtn* b = held.pressedButton ? m_keypad.Button(held.keyIndex) : nullptr) b->KeyboardPress(false);
+    m_held.clear();
+    m_keypad.CancelAll();
 }
 
 }  // namespace vexlo
