@@ -158,6 +158,8 @@ void CLiveLinkServer::Loop() {
     std::vector<pollfd> fds;
     std::vector<Client*> polled;
     while (!m_stopping) {
+        ++m_loopRounds;
+        m_connections = m_clients.size();
         const auto now = Clock::now();
         fds.clear();
         polled.clear();

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,6 +66,10 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     bool IsListening() const { return m_listening.load(); }
+    // For tests and diagnostics: the connections held now, and how many
+    // times the server's thread has gone round its loop.
+    std::size_t Connections() const { return m_connections.load(); }
+    uint64_t LoopRounds() const { return m_loopRounds.load(); }
 
 private:
     struct Client;
@@ -93,6 +98,8 @@ private:
     int m_listenFd = -1;
     int m_wakeFds[2] = {-1, -1};
     std::atomic<bool> m_listening{false};
+    std::atomic<std::size_t> m_connections{0};
+    std::atomic<uint64_t> m_loopRounds{0};
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;
     std::chrono::steady_clock::time_point m_listenPausedUntil{};

@@ -876,6 +876,26 @@ Jede Taste beendet die Eingabe.</translation>
         <source>Vexlo will not save its settings and memory there.</source>
         <translation>Vexlo speichert seine Einstellungen und seinen Speicher dort nicht.</translation>
     </message>
+    <message>
+        <source>The calculator&apos;s memory could not be saved.</source>
+        <translation>Der Speicher des Rechners konnte nicht gesichert werden.</translation>
+    </message>
+    <message>
+        <source>Try again (after making room), save the calculator&apos;s state in a file elsewhere, or quit without saving?</source>
+        <translation>Erneut versuchen (nachdem Platz geschaffen wurde), den Zustand des Rechners in einer Datei an anderer Stelle sichern oder ohne Sichern beenden?</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Save the State Elsewhere...</source>
+        <translation>Zustand &amp;anderswo sichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit Without Saving</source>
+        <translation>&amp;Beenden ohne Sichern</translation>
+    </message>
 </context>
 <context>
     <name>vexlo::CAboutDlg</name>
