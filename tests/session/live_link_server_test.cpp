@@ -84,16 +84,14 @@ protected:
         std::vector<int> keys;
         EXPECT_TRUE(ParseKeyTokens(tokens, keys, nullptr));
         for (int key : keys) request.keys.push_back(static_cast<uint8_t>(key));
-        std::string why;
-        const int fd = live::Connect(m_socket, why);
-        if (fd < 0) {
-            ADD_FAILURE() << "connect: " << why;
+        live::ExchangeLimits limits;
+        limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const live::Outcome outcome = live::Ask(m_socket, request, limits);
+        if (outcome.kind != live::Outcome::kReplied) {
+            ADD_FAILURE() << "no reply: " << outcome.error;
             return std::nullopt;
         }
-        auto reply = live::Exchange(fd, request, why);
-        ::close(fd);
-        if (!reply) ADD_FAILURE() << "exchange: " << why;
-        return reply;
+        return outcome.reply;
     }
 
     bool Eventually(const std::function<bool()>& condition, Milliseconds timeout = Milliseconds(5000)) {
@@ -202,9 +200,9 @@ TEST_F(LiveLinkServerTest, AToolThatGoesAwayStopsWhatItsKeysStarted) {
     ParseKeyTokens("GSB A", keys, nullptr);
     for (int key : keys) request.keys.push_back(static_cast<uint8_t>(key));
     request.maxRunMs = 0;
-    std::string why;
-    const int fd = live::Connect(m_socket, why);
-    ASSERT_GE(fd, 0) << why;
+    const live::Connection connection = live::Connect(m_socket, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    ASSERT_EQ(connection.status, live::Connection::kConnected) << connection.error;
+    const int fd = connection.fd;
     const std::string frame = live::Frame(live::EncodeRequest(request));
     ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
     ASSERT_TRUE(Eventually([&] {
