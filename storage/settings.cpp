@@ -285,6 +285,7 @@ void LoadSettings(CalcState& s, CSettingsStore& store, WindowSettings& window) {
     window.viewsOpen = key.ReadNumber("Views Open", 0);
     const uint32_t zoom = key.ReadNumber("Zoom", kZoomMinPercent);
     window.zoomPercent = IsZoomStep(zoom) ? static_cast<int>(zoom) : kZoomMinPercent;
+    window.switchedOnBefore = key.ReadNumber("Switched On", 0) != 0;
 }
 
 namespace {
@@ -358,6 +359,7 @@ bool SaveSettings(const CalcState& s, CSettingsStore& store, const WindowSetting
         }
         key.WriteNumber("Views Open", window.viewsOpen);
         key.WriteNumber("Zoom", static_cast<uint32_t>(window.zoomPercent));
+        key.WriteNumber("Switched On", window.switchedOnBefore);
         key.Leave();
 
         WriteState(s, key, window.windowEnd);

@@ -61,6 +61,7 @@ struct WindowSettings {
     std::optional<WindowRect> placement;   // "Placement" when stored (16 bytes)
     uint32_t viewsOpen = 0;            // "Views Open" bits
     int zoomPercent = kZoomMinPercent; // "Zoom": a step of 100..300, else 100
+    bool switchedOnBefore = false;     // "Switched On": the calculator has been on once; the first start's hint is gone
     std::string webSite;               // "Web Site": read, never written; the default is the built-in address
 };
 

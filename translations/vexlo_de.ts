@@ -121,6 +121,17 @@ Jede Taste beendet die Eingabe.</translation>
     </message>
 </context>
 <context>
+    <name>FirstStartHint</name>
+    <message>
+        <source>Press ON (or %1) to switch the calculator on</source>
+        <translation>ON (oder %1) drücken, um den Rechner einzuschalten</translation>
+    </message>
+    <message>
+        <source>Press ON to switch the calculator on</source>
+        <translation>ON drücken, um den Rechner einzuschalten</translation>
+    </message>
+</context>
+<context>
     <name>KeyNames</name>
     <message>
         <source>Ctrl</source>
@@ -622,6 +633,92 @@ Jede Taste beendet die Eingabe.</translation>
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>MenuKeys</name>
+    <message>
+        <source>%1 always %2: it never presses a calculator key.</source>
+        <translation>%1 %2, in jedem Fall: Es drückt nie eine Rechnertaste.</translation>
+    </message>
+    <message>
+        <source>%1 always runs %2: it never presses a calculator key.</source>
+        <translation>%1 führt immer %2 aus: Es drückt nie eine Rechnertaste.</translation>
+    </message>
+    <message>
+        <source>%1 also %2; while a calculator key has it, it presses that key instead.</source>
+        <translation>%1 %2 ebenfalls; solange eine Rechnertaste es hat, drückt es stattdessen diese Taste.</translation>
+    </message>
+    <message>
+        <source>%1 is also the shortcut of %2; while a calculator key has it, it presses that key instead.</source>
+        <translation>%1 ist auch das Tastenkürzel von %2; solange eine Rechnertaste es hat, drückt es stattdessen diese Taste.</translation>
+    </message>
+    <message>
+        <source>does nothing in the calculator window</source>
+        <translation>bewirkt im Rechnerfenster nichts</translation>
+    </message>
+    <message>
+        <source>Edit ▸ Copy</source>
+        <translation>Bearbeiten ▸ Kopieren</translation>
+    </message>
+    <message>
+        <source>Edit ▸ Paste</source>
+        <translation>Bearbeiten ▸ Einfügen</translation>
+    </message>
+    <message>
+        <source>File ▸ Exit</source>
+        <translation>Datei ▸ Beenden</translation>
+    </message>
+    <message>
+        <source>View ▸ Zoom In</source>
+        <translation>Ansicht ▸ Vergrößern</translation>
+    </message>
+    <message>
+        <source>View ▸ Zoom Out</source>
+        <translation>Ansicht ▸ Verkleinern</translation>
+    </message>
+    <message>
+        <source>View ▸ Actual Size</source>
+        <translation>Ansicht ▸ Originalgröße</translation>
+    </message>
+    <message>
+        <source>opens the main menu</source>
+        <translation>öffnet das Hauptmenü</translation>
+    </message>
+    <message>
+        <source>opens the display&apos;s menu</source>
+        <translation>öffnet das Menü der Anzeige</translation>
+    </message>
+</context>
+<context>
+    <name>OpenFailure</name>
+    <message>
+        <source>The document %1 could not be opened: no program to show it was found, or it did not start.</source>
+        <translation>Das Dokument %1 konnte nicht geöffnet werden: Es wurde kein Programm gefunden, das es anzeigt, oder es ist nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>It is on disk at:
+%1</source>
+        <translation>Es liegt auf der Festplatte unter:
+%1</translation>
+    </message>
+    <message>
+        <source>The web site could not be opened: no web browser was found, or it did not start.</source>
+        <translation>Die Website konnte nicht geöffnet werden: Es wurde kein Webbrowser gefunden, oder er ist nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Its address is:
+%1</source>
+        <translation>Ihre Adresse ist:
+%1</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>Pfad &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Address</source>
+        <translation>Adresse &amp;kopieren</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,19 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "ui/aux_views.h"
 
 namespace vexlo {
+
+namespace {
+
+// How long a view that has just shown waits for its frame.
+constexpr int kFramePollMs = 20;
+constexpr int kFramePolls = 50;
+
+}  // namespace
 
 QMargins WindowFrameOf(const QWidget& window) {
     const QRect frame = window.frameGeometry();
@@ -55,13 +64,31 @@ void CAuxView::SetOuterSize(const QSize& outer, const QMargins& frameEstimate) {
     resize(outer.shrunkBy(frameEstimate));
 }
 
+QRect CAuxView::OuterRect(const QMargins& frameEstimate) const {
+    if (!WindowFrameOf(*this).isNull()) return frameGeometry();
+    return QRect(pos(), size().grownBy(frameEstimate));
+}
+
+void CAuxView::MoveOuter(const QPoint& topLeft) {
+    move(topLeft);
+    if (WindowFrameOf(*this).isNull()) m_pendingTopLeft = topLeft;
+    else m_pendingTopLeft.reset();
+}
+
 void CAuxView::ApplyOuterSizeOnceFramed() {
-    if (!m_pendingOuter.isValid()) return;
+    if (!m_pendingOuter.isValid() && !m_pendingTopLeft) return;
     const QMargins frame = WindowFrameOf(*this);
     if (frame.isNull()) return;
-    const QSize client = m_pendingOuter.shrunkBy(frame);
-    m_pendingOuter = QSize();
-    if (size() != client) resize(client);
+    if (m_pendingOuter.isValid()) {
+        const QSize client = m_pendingOuter.shrunkBy(frame);
+        m_pendingOuter = QSize();
+        if (size() != client) resize(client);
+    }
+    if (m_pendingTopLeft) {
+        const QPoint topLeft = *m_pendingTopLeft;
+        m_pendingTopLeft.reset();
+        if (pos() != topLeft) move(topLeft);
+    }
 }
 
 void CAuxView::moveEvent(QMoveEvent* event) {
@@ -72,6 +99,17 @@ void CAuxView::moveEvent(QMoveEvent* event) {
 void CAuxView::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     ApplyOuterSizeOnceFramed();
+}
+
+void CAuxView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    WatchForFrame(kFramePolls);
+}
+
+void CAuxView::WatchForFrame(int pollsLeft) {
+    ApplyOuterSizeOnceFramed();
+    if ((m_pendingOuter.isValid() || m_pendingTopLeft) && pollsLeft > 0)
+        QTimer::singleShot(kFramePollMs, this, [this, pollsLeft] { WatchForFrame(pollsLeft - 1); });
 }
 
 void CAuxView::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string_view>
 
 class QTableView;
@@ -56,12 +57,25 @@ public:
     // in for it, and the size is put right when the real frame is known, so
     // that a stored size comes back as it was, not a frame larger.
     void SetOuterSize(const QSize& outer, const QMargins& frameEstimate);
+    // Puts the view's outer top-left corner at a point. Before the window
+    // system has framed the window, where the frame will go is its guess,
+    // so the corner is put right once the frame is known.
+    void MoveOuter(const QPoint& topLeft);
+    // The window system has framed the view, and its outer size and place
+    // are the ones asked for.
+    bool IsFramed() const {
+        return !WindowFrameOf(*this).isNull() && !m_pendingOuter.isValid() && !m_pendingTopLeft;
+    }
+    // The outer rectangle: with the frame once there is one, else with the
+    // frame it is expected to get.
+    QRect OuterRect(const QMargins& frameEstimate) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     CAuxViews& m_views;
     const CalcState& m_state;
@@ -70,9 +84,13 @@ private:
     unsigned m_view;
     std::string_view m_settingsKey;
     void ApplyOuterSizeOnceFramed();
+    // The frame can come without a move or resize of the window: looked for
+    // a while after the window shows.
+    void WatchForFrame(int pollsLeft);
 
     bool m_closed = false;
     QSize m_pendingOuter;   // the outer size to reach once the frame is known
+    std::optional<QPoint> m_pendingTopLeft;   // the corner to reach then
 };
 
 }  // namespace vexlo

@@ -32,6 +32,9 @@ namespace {
 constexpr unsigned kViewOrder[] = {kViewStack, kViewProgram, kViewRegisters};
 // The views in the order they follow the main window.
 constexpr unsigned kMoveOrder[] = {kViewProgram, kViewStack, kViewRegisters};
+// The order they find room on a zoom: the views beside the calculator take
+// the screen's sides before the one above it looks for room between them.
+constexpr unsigned kSettleOrder[] = {kViewProgram, kViewRegisters, kViewStack};
 
 // How long the views wait at start for the main window to reach the screen.
 constexpr int kRestorePollMs = 20;
@@ -154,6 +157,22 @@ void CAuxViews::RestoreWhenShown() {
     m_restoreMask = 0;
     for (unsigned view : kViewOrder)
         if (mask & view) Show(view);
+    if (m_owner.Zoom().Percent() > kZoomMinPercent) SettleOnceFramed(kRestorePolls);
+}
+
+void CAuxViews::SettleOnceFramed(int pollsLeft) {
+    // The views that find no room beside the zoomed calculator share the
+    // room there is as a zoom shares it, the side views first. Their real
+    // sizes are known once the window system has framed them (when there
+    // is one: a main window without a frame has none to wait for).
+    bool unframed = false;
+    for (unsigned view : kViewOrder)
+        if (CAuxView* v = View(view); v && !v->IsFramed()) unframed = true;
+    if (unframed && pollsLeft > 0 && !WindowFrameOf(m_owner).isNull()) {
+        QTimer::singleShot(kRestorePollMs, this, [this, pollsLeft] { SettleOnceFramed(pollsLeft - 1); });
+        return;
+    }
+    FollowZoom(m_owner.Zoom().Percent(), ClientCorner());
 }
 
 void CAuxViews::CloseAll() {
@@ -167,6 +186,7 @@ void CAuxViews::CloseAll() {
 
 void CAuxViews::ViewClosing(CAuxView& view) {
     SavePlacement(view);
+    m_waiting.erase(view.ViewBit());
     m_openMask &= ~view.ViewBit();
     if (View(view.ViewBit()) == &view) {
         switch (view.ViewBit()) {
@@ -190,17 +210,31 @@ void CAuxViews::Focus(unsigned view) {
 void CAuxViews::MoveBy(const QPoint& delta) {
     if (delta.isNull()) return;
     for (unsigned view : kMoveOrder)
-        if (CAuxView* v = View(view)) v->move(v->pos() + delta);
+        if (CAuxView* v = View(view)) {
+            // A view waiting for room keeps waiting where it is dragged to.
+            auto waiting = m_waiting.find(view);
+            const bool stillWaiting = waiting != m_waiting.end() && waiting->second.placedAt == v->pos();
+            v->move(v->pos() + delta);
+            if (stillWaiting) waiting->second.placedAt = v->pos();
+        }
 }
 
 void CAuxViews::FollowZoom(int zoomBefore, const QPoint& clientBefore) {
     const int zoom = m_owner.Zoom().Percent();
     const QPoint client = ClientCorner();
-    for (unsigned view : kMoveOrder)
+    QList<QRect> placed;
+    for (unsigned view : kSettleOrder)
         if (CAuxView* v = View(view)) {
-            const QPoint offset = v->pos() - clientBefore;
-            v->move(client + QPoint(OffsetAtZoom(OffsetAt100(offset.x(), kFaceWidth, zoomBefore), kFaceWidth, zoom),
-                                    OffsetAtZoom(OffsetAt100(offset.y(), kFaceHeight, zoomBefore), kFaceHeight, zoom)));
+            // Each time from the place the view wants, so that a view the
+            // screen had no room for comes back when the calculator shrinks.
+            const uint32_t wants = RelativePos100(*v, clientBefore, zoomBefore);
+            const uint32_t atZoom = RelativePosAtZoom(wants, zoom);
+            const QMargins frame = FrameEstimate(*v);
+            const QRect wanted(client + QPoint(LowSigned(atZoom), HighSigned(atZoom)), v->OuterRect(frame).size());
+            const QRect place = Settle(*v, wanted, frame, &placed);
+            v->MoveOuter(place.topLeft());
+            placed.append(place);
+            m_waiting[view] = Waiting{place.topLeft(), wants};
         }
 }
 
@@ -217,6 +251,8 @@ void CAuxViews::Tile() {
     WindowSettings& settings = m_owner.Settings();
     const bool glue = settings.glueViews;
     settings.glueViews = false;
+    // The tiled places are the ones the views want from now on.
+    m_waiting.clear();
     CTileTarget target(*this, frame);
     TileViews(target);
     settings.glueViews = glue;
@@ -255,23 +291,40 @@ bool CAuxViews::IsReachable(const QRect& outer, const QMargins& frame) const {
 QRect CAuxViews::DefaultPlace(const CAuxView& view, const QMargins& frame) const {
     const QSize size = view.DefaultSize().grownBy(frame);
     const QRect main = m_owner.frameGeometry();
-    const QScreen* screen = m_owner.screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
     switch (view.ViewBit()) {
-        case kViewStack: {
-            // Above the calculator, or at the top of the screen.
-            const int top = main.top() - kViewGap - size.height();
-            return QRect(QPoint(main.left(), top > area.top() ? top : area.top()), size);
-        }
-        case kViewProgram: {
-            // Left of the calculator, or at the screen's left edge.
-            const int left = main.left() - kViewGap - size.width();
-            return QRect(QPoint(left > area.left() ? left : area.left(), main.top()), size);
-        }
-        default:
-            // Right of the calculator.
-            return QRect(QPoint(main.left() + main.width() + kViewGap, main.top()), size);
+        case kViewStack: return QRect(QPoint(main.left(), main.top() - kViewGap - size.height()), size);   // above
+        case kViewProgram: return QRect(QPoint(main.left() - kViewGap - size.width(), main.top()), size);  // left
+        default: return QRect(QPoint(main.left() + main.width() + kViewGap, main.top()), size);             // right
     }
+}
+
+QRect CAuxViews::Settle(const CAuxView& view, const QRect& wanted, const QMargins& frame,
+                        const QList<QRect>* others) const {
+    if (IsWhollyOnScreen(wanted, WorkAreas())) return wanted;
+    // At 100 % a place the user can take by its title bar is his to keep.
+    if (m_owner.Zoom().Percent() <= kZoomMinPercent && IsReachable(wanted, frame)) return wanted;
+    ViewSurroundings around;
+    const QScreen* screen = m_owner.screen();
+    around.area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), wanted.size());
+    around.main = m_owner.frameGeometry();
+    // The title bar, the menu and the display: the view must not hide them.
+    const int displayBottom = ClientCorner().y() + ZoomedLength(kDisplayAreaHeight, m_owner.Zoom().Percent());
+    around.display = QRect(around.main.topLeft(), QPoint(around.main.right(), displayBottom - 1));
+    if (others) {
+        around.others = *others;
+    } else {
+        for (unsigned other : kViewOrder)
+            if (CAuxView* v = View(other); v && v != &view && v->isVisible())
+                around.others.append(v->OuterRect(FrameEstimate(*v)));
+    }
+    around.gap = kViewGap;
+    return PlaceViewClear(wanted, around);
+}
+
+uint32_t CAuxViews::RelativePos100(const CAuxView& view, const QPoint& client, int zoom) const {
+    auto waiting = m_waiting.find(view.ViewBit());
+    if (waiting != m_waiting.end() && waiting->second.placedAt == view.pos()) return waiting->second.relativePos100;
+    return RelativePosAt100(RelativePosOf(ToPlaceRect(view.frameGeometry()), client.x(), client.y()), zoom);
 }
 
 void CAuxViews::RestorePlacement(CAuxView& view) {
@@ -286,10 +339,14 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
     std::vector<PlaceRect> areas;
     for (const QRect& area : WorkAreas()) areas.push_back(ToPlaceRect(area));
     const QPoint client = ClientCorner();
+    // The default place beside the calculator is what a view without a
+    // stored place wants; where the screen has no room for it, it goes
+    // where Settle finds room.
+    const QRect beside = DefaultPlace(view, frame);
     ViewPlacementContext context;
     context.clientLeft = client.x();
     context.clientTop = client.y();
-    context.defaultPlace = ToPlaceRect(DefaultPlace(view, frame));
+    context.defaultPlace = ToPlaceRect(beside);
     context.frameWidth = frame.left();
     context.captionHeight = std::max(frame.top(), m_owner.style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QSize minimum = view.minimumSizeHint().grownBy(frame);
@@ -303,10 +360,20 @@ void CAuxViews::RestorePlacement(CAuxView& view) {
                                        DefaultDimensions(context),
                                        PackPair(defaultColumns.first, defaultColumns.second)};
     StoredViewPlacement stored = m_store ? ReadViewPlacement(*m_store, view.SettingsKey(), defaults) : defaults;
+    const uint32_t wants = stored.relativePos;
     stored.relativePos = RelativePosAtZoom(stored.relativePos, zoom);
-    const PlaceRect place = ResolveViewPlacement(stored.relativePos, stored.dimensions, context);
-    view.move(place.left, place.top);
-    view.SetOuterSize(QSize(place.width, place.height), frame);
+    const PlaceRect resolved = ResolveViewPlacement(stored.relativePos, stored.dimensions, context);
+    // A stored place nobody can use gives way to the default place; where
+    // that has no room either, Settle finds some.
+    const QPoint storedPoint = client + QPoint(LowSigned(stored.relativePos), HighSigned(stored.relativePos));
+    QRect wanted = ToQRect(resolved);
+    if (wanted.topLeft() != storedPoint) wanted.moveTopLeft(beside.topLeft());
+    const QRect place = Settle(view, wanted, frame);
+    view.MoveOuter(place.topLeft());
+    view.SetOuterSize(place.size(), frame);
+    // Zoomed, the place stored is beside the calculator at 100 %: the view
+    // goes back there when the calculator shrinks.
+    if (zoom > kZoomMinPercent) m_waiting[view.ViewBit()] = Waiting{place.topLeft(), wants};
 
     if (QTableView* list = view.List()) {
         int widest = 0;
@@ -323,8 +390,7 @@ void CAuxViews::SavePlacement(CAuxView& view) {
     const QRect outer = view.frameGeometry();
     const QPoint client = ClientCorner();
     StoredViewPlacement values;
-    values.relativePos =
-        RelativePosAt100(RelativePosOf(ToPlaceRect(outer), client.x(), client.y()), m_owner.Zoom().Percent());
+    values.relativePos = RelativePos100(view, client, m_owner.Zoom().Percent());
     values.dimensions = DimensionsOf(ToPlaceRect(outer));
     QTableView* list = view.List();
     if (list) values.columnWidths = PackPair(list->columnWidth(0), list->columnWidth(1));
@@ -332,7 +398,7 @@ void CAuxViews::SavePlacement(CAuxView& view) {
 }
 
 void CAuxViews::PlaceView(CAuxView& view, const QRect& outer) {
-    view.move(outer.topLeft());
+    view.MoveOuter(outer.topLeft());
     view.SetOuterSize(outer.size(), FrameEstimate(view));
 }
 

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 
 #include "storage/view_placement.h"
 
@@ -69,7 +70,9 @@ public:
     void MoveBy(const QPoint& delta);
     // The main window's zoom changed from zoomBefore, its client area's
     // corner was at clientBefore: the open views keep their places beside
-    // the calculator (see OffsetAt100 in ui/face_zoom.h).
+    // the calculator (see OffsetAt100 in ui/face_zoom.h), as far as the
+    // screen has room; where it has none they wait, wholly on the screen
+    // and off the display, and come back when the calculator shrinks.
     void FollowZoom(int zoomBefore, const QPoint& clientBefore);
 
     // The View menu's and the Window menu's view commands.
@@ -96,6 +99,16 @@ private:
     CAuxView* View(unsigned view) const;
     CAuxView* Create(unsigned view);
     QRect DefaultPlace(const CAuxView& view, const QMargins& frame) const;
+    // Where a view that wants `wanted` goes: there, when it lies wholly on
+    // a screen (or, at 100 %, when its title bar can be reached there);
+    // otherwise a place on the calculator's screen clear of it, or at least
+    // of its display (PlaceViewClear).
+    // others: the views to keep clear of (by default the other open ones).
+    QRect Settle(const CAuxView& view, const QRect& wanted, const QMargins& frame,
+                 const QList<QRect>* others = nullptr) const;
+    // The view's "Relative Pos" as at 100 %: the place it waits to go back
+    // to while it stands where Settle put it, else where it is.
+    uint32_t RelativePos100(const CAuxView& view, const QPoint& client, int zoom) const;
     QPoint ClientCorner() const;   // the main window's client area, screen pixels
     void RestorePlacement(CAuxView& view);
     void SavePlacement(CAuxView& view);
@@ -104,6 +117,9 @@ private:
     bool IsReachable(const QRect& outer, const QMargins& frame) const;
     void PlaceView(CAuxView& view, const QRect& outer);
     void RestoreWhenShown();
+    // Zoomed at start: once the views are framed, they share the room there
+    // is as a zoom shares it.
+    void SettleOnceFramed(int pollsLeft);
 
     CVexloDlg& m_owner;
     CSettingsStore* m_store;
@@ -112,6 +128,15 @@ private:
     QPointer<CProgramView> m_program;
 
     std::atomic<unsigned> m_openMask{0};       // which views take refreshes
+    // Views that stand elsewhere than they want to be, because the zoomed
+    // calculator left them no room: where they were put, and the place
+    // beside the calculator (as "Relative Pos" at 100 %) they go back to.
+    // A view the user moves since is where it wants to be.
+    struct Waiting {
+        QPoint placedAt;
+        uint32_t relativePos100 = 0;
+    };
+    std::map<unsigned, Waiting> m_waiting;
     unsigned m_restoreMask = 0;                // views still to reopen at start
     int m_restorePolls = 0;
 };

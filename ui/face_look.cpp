@@ -13,6 +13,7 @@
 #include "ui/keypad.h"
 #include "ui/vexlo_dlg.h"
 #include "ui/viewport.h"
+#include "ui/window_placement.h"
 
 namespace vexlo {
 
@@ -47,17 +48,21 @@ void CVexloDlg::ShowLook(const FaceLook& look, int zoomBefore) {
 
 void CVexloDlg::KeepOnScreen() {
     // A larger window stays inside the available area of its screen: it
-    // moves left and up as far as it has to.
+    // moves left and up as far as it has to. A smaller one goes back as far
+    // towards where it stood before as the screen allows, unless it was
+    // moved by hand since.
     QScreen* screen = ZoomScreen();
     if (!screen) return;
-    const QRect area = screen->availableGeometry();
     const QRect frame = frameGeometry();
-    const QPoint topLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
-                         std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    QPoint wanted = frame.topLeft();
+    if (m_zoomDisplaced && m_zoomDisplaced->placedAt == wanted) wanted = m_zoomDisplaced->wanted;
+    const QRect target = MovedInto(QRect(wanted, frame.size()), screen->availableGeometry());
     // Taken as the window's place before it moves, so that the views do not
     // follow this move as well.
-    m_windowRect = QRect(topLeft, frame.size());
-    if (topLeft != frame.topLeft()) move(topLeft);
+    m_windowRect = target;
+    if (target.topLeft() != frame.topLeft()) move(target.topLeft());
+    if (target.topLeft() != wanted) m_zoomDisplaced = ZoomDisplaced{wanted, frameGeometry().topLeft()};
+    else m_zoomDisplaced.reset();
 }
 
 }  // namespace vexlo

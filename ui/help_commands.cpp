@@ -1,10 +1,9 @@
 #include "ui/help_commands.h"
 
-#include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
+#include "ui/desktop_opener.h"
 #include "ui/vexlo_dlg.h"
 
 namespace vexlo {
@@ -42,9 +41,8 @@ QUrl CVexloDlg::WebSite() const {
 }
 
 void CVexloDlg::OpenWebSite() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QDesktopServices::openUrl(WebSite());
-    QApplication::restoreOverrideCursor();
+    const QUrl url = WebSite();
+    OpenWithDesktop(url, this, [this, url] { ShowOpenFailure(url, this); });
 }
 
 }  // namespace vexlo

@@ -1,12 +1,13 @@
 // The Keyboard Map command: the dialog on a copy of the map in force; OK
 // puts the copy in force at once, saves it with the settings and renews
-// the keys' tooltips.
+// the keys' tooltips and the menus' shortcuts.
 #include <QDir>
 #include <QFileInfo>
 
 #include "storage/settings_store.h"
 #include "ui/keyboard_map_dlg.h"
 #include "ui/keypad.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/vexlo_dlg.h"
 
 namespace vexlo {
@@ -36,6 +37,9 @@ void CVexloDlg::SetKeyMap(const KeyMapTable& map) {
     m_keyMap = map;
     if (m_store) SaveKeyMap(m_keyMap, *m_store);
     m_keypad->UpdateTooltips(m_keyMap);
+    UpdatePowerHint();   // it names the PC key of ON
+    // A menu shortcut a calculator key has taken leaves its menu item.
+    ShowMenuShortcuts(m_keyMap, *m_commands);
 }
 
 }  // namespace vexlo

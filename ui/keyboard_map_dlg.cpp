@@ -16,6 +16,7 @@
 #include "ui/core_text.h"
 #include "ui/edit_key_dlg.h"
 #include "ui/key_names.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/user_prompts.h"
 
 namespace vexlo {
@@ -84,6 +85,11 @@ CKeyboardMapDlg::CKeyboardMapDlg(const KeyMapTable& active, IUserPrompts& prompt
     auto* hint = new QLabel(tr("Select an item and Press F2 or double-click to Edit."), this);
     hint->setWordWrap(true);
     hint->setObjectName(QStringLiteral("hint"));
+    m_shortcutNote = new QLabel(this);
+    m_shortcutNote->setObjectName(QStringLiteral("shortcutNote"));
+    m_shortcutNote->setWordWrap(true);
+    m_shortcutNote->hide();
+    connect(m_list, &QTreeWidget::currentItemChanged, this, &CKeyboardMapDlg::UpdateShortcutNote);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* defaults = buttons->addButton(tr("&Defaults"), QDialogButtonBox::ResetRole);
@@ -102,6 +108,7 @@ CKeyboardMapDlg::CKeyboardMapDlg(const KeyMapTable& active, IUserPrompts& prompt
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addWidget(hint);
+    layout->addWidget(m_shortcutNote);
     layout->addWidget(buttons);
     resize(420, 460);
 
@@ -139,6 +146,19 @@ void CKeyboardMapDlg::FillList() {
 
 void CKeyboardMapDlg::UpdateRow(int a) {
     if (QTreeWidgetItem* item = m_list->topLevelItem(a)) item->setText(1, KeystrokeText(m_working[a]));
+    UpdateShortcutNote();
+}
+
+QString CKeyboardMapDlg::ShortcutNote() const {
+    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+    if (row < 0 || row >= kKeyMapEntries || m_working[row].flags == 0) return {};
+    return MenuKeystrokeNote(m_working[row].flags, m_working[row].key);
+}
+
+void CKeyboardMapDlg::UpdateShortcutNote() {
+    const QString note = ShortcutNote();
+    m_shortcutNote->setText(note);
+    m_shortcutNote->setVisible(!note.isEmpty());
 }
 
 void CKeyboardMapDlg::FitColumns() {
@@ -189,6 +209,7 @@ void CKeyboardMapDlg::RefillKeepingRow() {
     const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
     FillList();
     m_list->setCurrentItem(m_list->topLevelItem(std::max(row, 0)));
+    UpdateShortcutNote();
 }
 
 void CKeyboardMapDlg::RestoreDefaults() {

@@ -2,7 +2,8 @@
 // PC keystrokes to calculator keys (two per key, both under the key's
 // name), lets the user capture a new keystroke for a row (F2 or a double
 // click, CEditKeyDlg), restores the factory map, and exports and imports
-// ".kbc" files. It works on a copy: the caller puts the copy in force when
+// ".kbc" files. Under the list it says when the selected row's keystroke is
+// also a menu's key, and which of the two gets it. It works on a copy: the caller puts the copy in force when
 // the dialog ends with OK.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 #include "storage/key_map.h"
 
+class QLabel;
 class QTreeWidget;
 
 namespace vexlo {
@@ -27,6 +29,9 @@ public:
     // The folder of the last file imported or exported.
     const QString& Folder() const { return m_folder; }
     QTreeWidget* List() const { return m_list; }
+    // What the selected row's keystroke also does in the menus ("Ctrl+Q is
+    // also the shortcut of File > Exit; ..."), empty when nothing.
+    QString ShortcutNote() const;
 
     // Captures a new keystroke for row a (the rows are the map's entries).
     void EditRow(int a);
@@ -52,6 +57,7 @@ private:
     void RefillKeepingRow();
     void UpdateRow(int a);
     void FitColumns();
+    void UpdateShortcutNote();
     // The file dialog of Export (save) or Import; the chosen path, or empty.
     QString AskForFile(bool save);
     // Shows a failed result in a warning; true when it failed.
@@ -61,6 +67,7 @@ private:
     IUserPrompts& m_prompts;
     QString m_folder;
     QTreeWidget* m_list;
+    QLabel* m_shortcutNote;
 };
 
 }  // namespace vexlo

@@ -5,6 +5,7 @@
 #include "session/calc_session.h"
 #include "ui/keypad.h"
 #include "ui/menu_commands.h"
+#include "ui/menu_shortcuts.h"
 
 namespace vexlo {
 
@@ -14,7 +15,7 @@ namespace {
 // release waits this long for it.
 constexpr int kRepeatPairWaitMs = 50;
 
-enum class FixedCombo { None, Escape, Copy, Paste, Exit };
+enum class FixedCombo { None, Escape, Copy, Paste };
 
 FixedCombo FixedComboOf(const PcKeyMessage& key) {
     const bool shift = key.modifiers.testFlag(Qt::ShiftModifier);
@@ -25,8 +26,6 @@ FixedCombo FixedComboOf(const PcKeyMessage& key) {
     if (vk == vkey::kEscape && key.down && !shift && !ctrl && !alt) return FixedCombo::Escape;
     if (ctrl && (vk == 'C' || vk == vkey::kInsert)) return FixedCombo::Copy;
     if ((ctrl && vk == 'V') || (shift && vk == vkey::kInsert)) return FixedCombo::Paste;
-    // Ctrl+Q closes the window, as the Exit command does.
-    if (ctrl && !shift && !alt && vk == 'Q') return FixedCombo::Exit;
     return FixedCombo::None;
 }
 
@@ -98,15 +97,23 @@ bool CKeyboardRouter::KeyDown(const PcKeyMessage& key) {
             m_held[key.physicalKey] = HeldPcKey{-1, false};
             m_runCommand(kCmdPaste);
             return true;
-        case FixedCombo::Exit:
-            m_held[key.physicalKey] = HeldPcKey{-1, false};
-            m_runCommand(kCmdExit);
-            return true;
     }
 
     const int k = ResolveKey(key);
-    // An unmapped Enter is swallowed; other unmapped keys go on.
-    if (k < 0) return key.virtualKey == vkey::kReturn;
+    if (k < 0) {
+        // A menu shortcut that no calculator key has taken (Exit's Ctrl+Q)
+        // runs its command.
+        const int command =
+            MenuShortcutCommand(m_map, key.virtualKey, key.modifiers.testFlag(Qt::ControlModifier),
+                                key.modifiers.testFlag(Qt::ShiftModifier), key.modifiers.testFlag(Qt::AltModifier));
+        if (command != 0) {
+            m_held[key.physicalKey] = HeldPcKey{-1, false};
+            m_runCommand(command);
+            return true;
+        }
+        // An unmapped Enter is swallowed; other unmapped keys go on.
+        return key.virtualKey == vkey::kReturn;
+    }
 
     if (IsOnCombinationKey(k)) {
         // ON held: the key-up performs the combination.

@@ -3,7 +3,8 @@
 // up on key-up, so keys can be held. A few fixed combinations come first:
 // Escape does nothing, the clipboard shortcuts, and the ON-key combinations
 // (ON held with "." exchanges the point and the separator, ON held with "-"
-// clears the whole memory); Ctrl+Q runs Exit.
+// clears the whole memory). The menus' other shortcuts (Exit's Ctrl+Q) come
+// after the map: a calculator key given one of them keeps it.
 //
 // A key held down presses its calculator key once. The window system's
 // auto-repeat arrives either marked as such or, under X11, as a release and
@@ -35,7 +36,8 @@ class CKeyboardRouter final : public QObject {
     Q_OBJECT
 public:
     // map: the key map in force (read at every key). runCommand: runs a menu
-    // command (the clipboard shortcuts, Exit).
+    // command (the clipboard shortcuts, and Exit while no calculator key
+    // has its Ctrl+Q).
     CKeyboardRouter(const KeyMapTable& map, CKeypad& keypad, CCalcSession& session,
                     std::function<void(int command)> runCommand, QObject* parent = nullptr);
 

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vexlo {
 
 namespace {
@@ -61,6 +63,13 @@ COptionsDlg::COptionsDlg(const OptionValues& values, bool clickAvailable, QWidge
         m_models[model] = radio;
     }
     layout->addWidget(group);
+    // Tab enters the memory model at its selected button and leaves it after
+    // that one, as a radio group should; the arrow keys move within it. (Qt
+    // sets this up itself only once a button of the group has had the
+    // focus, so the first Tab would land on an unselected one.)
+    const bool anyChecked = std::any_of(m_models.begin(), m_models.end(), [](QRadioButton* r) { return r->isChecked(); });
+    for (QRadioButton* radio : m_models)
+        radio->setFocusPolicy(radio->isChecked() || !anyChecked ? Qt::StrongFocus : Qt::ClickFocus);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -117,10 +117,12 @@ void CRegisterView::SyncRegisterRows() {
         count = RegisterCount(m_state);
     }
     if (count == m_model->rowCount()) return;
-    const int target = m_list->TopRow() + m_list->RowsPerPage();
+    // The list stays where it was: the row at the top stays at the top (R 0
+    // when the list was not scrolled), as far as the rows left allow.
+    const int top = m_list->TopRow();
     RebuildRegisterRows();
     const int rows = m_model->rowCount();
-    if (rows > 0) m_list->scrollTo(m_model->index(std::min(target, rows - 1), 0), QAbstractItemView::EnsureVisible);
+    if (rows > 0) m_list->scrollTo(m_model->index(std::min(top, rows - 1), 0), QAbstractItemView::PositionAtTop);
 }
 
 void CRegisterView::SelectRegister(int i) {

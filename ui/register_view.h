@@ -31,8 +31,9 @@ public:
     void RefreshRegisterValues();
     // Rewrites row i's value in the remembered mode and complement.
     void RefreshRegisterRow(int i);
-    // When the row count differs from the register count: rebuilds and
-    // scrolls so that the list stays near where it was. Otherwise nothing.
+    // When the row count differs from the register count: rebuilds, and
+    // the row that was at the top stays there (as far as the rows left
+    // allow), so an unscrolled list still starts at R 0. Otherwise nothing.
     void SyncRegisterRows();
     // An instruction touched register i: its row is selected and shown.
     void SelectRegister(int i);

@@ -25,6 +25,7 @@
 #include "ui/face_painter.h"
 #include "ui/face_widget.h"
 #include "ui/file_commands.h"
+#include "ui/first_start_hint.h"
 #include "ui/key_layout.h"
 #include "ui/keyboard_router.h"
 #include "ui/keypad.h"
@@ -72,7 +73,8 @@ CVexloDlg::CVexloDlg(CCalcSession& session, CSettingsStore* store, DocumentPaths
     m_watch = new CSessionWatch(m_session, [viewport = m_viewport] { viewport->RequestRepaint(); }, this);
 
     // 4. Program memory starts empty (a fresh state is all zero).
-    // 5. The keypad, the commands, the zoom and the PC keyboard.
+    // 5. The keypad, the commands, the zoom and the PC keyboard, and the
+    //    hint that shows a new user the way on.
     m_commands = new CCommandTable(*this, *this);
     m_keypad = new CKeypad(*m_face, m_session, [this] { m_click.Click(); },
                            [this] { return m_clipboard && m_clipboard->InterruptPaste(); });
@@ -80,6 +82,7 @@ CVexloDlg::CVexloDlg(CCalcSession& session, CSettingsStore* store, DocumentPaths
     m_zoom = new CWindowZoom(*this, *m_commands, this);
     m_keyboard = new CKeyboardRouter(m_keyMap, *m_keypad, m_session, [this](int command) { m_commands->Run(command); },
                                      this);
+    m_firstStartHint = new CFirstStartHint(m_face);
 
     // 6. The default folders of the file dialogs.
     m_windowSettings.programsFolder = DefaultProgramsFolder();
@@ -178,6 +181,11 @@ CBmpBtn* CVexloDlg::Button(int keyIndex) const { return m_keypad ? m_keypad->But
 void CVexloDlg::UpdatePowerHint() {
     const bool on = m_session.Read([](const CalcState& s) { return s.m_on; });
     m_viewport->ShowSwitchedOff(!on);
+    // Once on, the first start's hint is gone for good.
+    if (on) m_windowSettings.switchedOnBefore = true;
+    const bool firstStart = !on && !m_windowSettings.switchedOnBefore;
+    if (firstStart) m_firstStartHint->SetText(FirstStartText(m_keyMap));
+    m_firstStartHint->setVisible(firstStart);
 }
 
 bool CVexloDlg::IsOperable() const {

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 #include "storage/atomic_file.h"
 #include "storage/key_map.h"
@@ -43,6 +44,7 @@ class CClickPlayer;
 class CClipboardCommands;
 class CFaceWidget;
 class CFileCommands;
+class CFirstStartHint;
 class CKeyboardRouter;
 class CKeypad;
 class COptionCommands;
@@ -205,6 +207,7 @@ private:
 
     CFaceWidget* m_face = nullptr;
     CViewport* m_viewport = nullptr;
+    CFirstStartHint* m_firstStartHint = nullptr;   // until the calculator is first switched on
     CKeypad* m_keypad = nullptr;
     CKeyboardRouter* m_keyboard = nullptr;
     CCommandTable* m_commands = nullptr;
@@ -219,6 +222,13 @@ private:
     bool m_closing = false;
     bool m_closed = false;
     QRect m_windowRect;
+    // Where the window stood before a zoom moved it to keep it on its
+    // screen, and where the zoom put it: a smaller zoom takes it back.
+    struct ZoomDisplaced {
+        QPoint wanted;
+        QPoint placedAt;
+    };
+    std::optional<ZoomDisplaced> m_zoomDisplaced;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_mainMenuPopup = nullptr;
     IUserPrompts* m_prompts = nullptr;

@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,12 +22,14 @@
 #include "ui/about_dlg.h"
 #include "ui/aux_views.h"
 #include "ui/clipboard_commands.h"
+#include "ui/desktop_opener.h"
 #include "ui/face_widget.h"
 #include "ui/face_zoom.h"
 #include "ui/help_commands.h"
 #include "ui/key_layout.h"
 #include "ui/key_translation.h"
 #include "ui/keyboard_router.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/vexlo_dlg.h"
 #include "ui/viewport.h"
 #include "ui/window_placement.h"
@@ -69,9 +70,16 @@ void CVexloDlg::PlaceWindow() {
         if (QScreen* primary = QGuiApplication::primaryScreen())
             target.moveTopLeft(CentredOrigin(primary->geometry(), m_face->size()));
     }
+    // Wholly on its screen: a place remembered on a larger screen, or at
+    // another scale, would hang over the edge. The title bar counts before
+    // the window system has added it.
+    const int titleEstimate = frame.isNull() && !m_windowSettings.noCaption ? captionHeight : 0;
+    target.moveTopLeft(FitOnScreens(target.adjusted(0, 0, 0, titleEstimate), WorkAreas()).topLeft());
     move(target.topLeft());
+    const bool wasShown = isVisible();
     show();
     m_windowRect = QRect(target.topLeft(), outer);
+    if (!wasShown) KeepOnScreenOnceFramed(*this);
 }
 
 void CVexloDlg::moveEvent(QMoveEvent* event) {
@@ -135,6 +143,8 @@ void CVexloDlg::BuildMenus() {
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("displayMenu"));
     m_commands->Fill(*m_contextMenu, kContextMenu, afterHide);
+    // A shortcut a calculator key has taken shows in no menu.
+    ShowMenuShortcuts(m_keyMap, *m_commands);
 }
 
 void CVexloDlg::InstallWindowCommands() {
@@ -209,9 +219,9 @@ void CVexloDlg::BeforeCommand(int command) {
 
 void CVexloDlg::OpenDocument(const QString& path) {
     if (!IsReadableDocument(path)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    QApplication::restoreOverrideCursor();
+    // When no program opens it, the user learns where the file is.
+    const QUrl url = QUrl::fromLocalFile(path);
+    OpenWithDesktop(url, this, [this, url] { ShowOpenFailure(url, this); });
 }
 
 void CVexloDlg::ShowAbout() {
@@ -265,7 +275,10 @@ bool CVexloDlg::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (m_zoom->HandleKey(*static_cast<QKeyEvent*>(event)) || MenuKey(static_cast<QKeyEvent*>(event)))
+            // A calculator key given a zoom key in the key map keeps it.
+            if ((!KeyMapHasKey(m_keyMap, *static_cast<QKeyEvent*>(event)) &&
+                 m_zoom->HandleKey(*static_cast<QKeyEvent*>(event))) ||
+                MenuKey(static_cast<QKeyEvent*>(event)))
                 return true;
             // Keys with Alt come here only when no menu mnemonic took them.
             return m_keyboard->Handle(PcKeyFromEvent(*static_cast<QKeyEvent*>(event)));

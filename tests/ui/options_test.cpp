@@ -12,9 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
+#include "ui/aux_views.h"
 #include "ui/options_dlg.h"
+#include "ui/register_view.h"
 #include "window_fixture.h"
 
 namespace vexlo::testing {
@@ -62,6 +65,49 @@ TEST(OptionsDialog, ControlsInTheirOrderWithTheirTexts) {
                                   "[203 Programs lines, 406 Registers]"}));
     EXPECT_TRUE(Box(dialog, kClickBoxId)->isEnabled());
     EXPECT_EQ(dialog.Values(), values);
+}
+
+TEST(OptionsDialog, TabFollowsTheReadingOrderAndEntersTheMemoryModelAtItsSelectedButton) {
+    for (int model : {0, 1}) {
+        OptionValues values;
+        values.memoryModel = model;
+        COptionsDlg dialog(values, true, nullptr);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // What reading the dialog gives: the boxes top to bottom, the selected
+        // memory model, the buttons left to right; then round again.
+        std::vector<QWidget*> expected;
+        for (const OptionBox& row : kOptionBoxes) expected.push_back(Box(dialog, row.id));
+        QRadioButton* selected = Radio(dialog, kMemoryModelButtons[static_cast<std::size_t>(model)].id);
+        expected.push_back(selected);
+        QList<QAbstractButton*> buttons = dialog.findChild<QDialogButtonBox*>()->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (QAbstractButton* button : buttons) expected.push_back(button);
+        expected.push_back(expected.front());
+
+        Box(dialog, kOptionBoxes.front().id)->setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> visited = {dialog.focusWidget()};
+        for (std::size_t i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+            visited.push_back(dialog.focusWidget());
+        }
+        EXPECT_EQ(visited, expected) << "model " << model;
+
+        // Backwards from the first button: the selected model again. The
+        // arrow keys choose the other model, and Tab then leaves it.
+        buttons.front()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(dialog.focusWidget(), selected) << "model " << model;
+        QTest::keyClick(selected, model == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QRadioButton* other = Radio(dialog, kMemoryModelButtons[static_cast<std::size_t>(1 - model)].id);
+        EXPECT_TRUE(other->isChecked());
+        EXPECT_EQ(dialog.focusWidget(), other);
+        QTest::keyClick(other, Qt::Key_Tab);
+        EXPECT_EQ(dialog.focusWidget(), buttons.front()) << "model " << model;
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(dialog.focusWidget(), other) << "model " << model;
+    }
 }
 
 TEST(OptionsDialog, TheClickBoxIsGreyWithoutASoundDevice) {
@@ -212,6 +258,24 @@ TEST_F(OptionsTest, SharedMemoryWithALongProgramLosesRegistersAtOnce) {
     Settle();
     for (const auto& args : refreshes) asked |= args[0].toUInt();
     EXPECT_EQ(asked & (kViewRegisters | kViewProgram | kViewStack), unsigned{kViewRegisters | kViewProgram | kViewStack});
+}
+
+TEST_F(OptionsTest, AfterAChangeOfMemoryModelTheRegisterViewStillStartsAtR0) {
+    Open();
+    ClickKeys("ON");
+    Win().Commands().Run(kCmdViewRegisters);
+    CRegisterView* view = Win().Views().RegisterView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->Rows().rowCount() == 406; }, 3000));
+    ASSERT_EQ(view->List()->TopRow(), 0);
+    for (int radio : {1022, 1023}) {   // shared, then separate again
+        const int rowsBefore = view->Rows().rowCount();
+        RunOptions([radio](QDialog& d) { Radio(d, radio)->click(); });
+        ASSERT_TRUE(WaitFor([&] { return view->Rows().rowCount() != rowsBefore; }, 3000)) << radio;
+        QTest::qWait(50);
+        EXPECT_EQ(view->List()->TopRow(), 0) << radio;
+        EXPECT_EQ(view->Rows().Text(view->List()->TopRow(), 0), QStringLiteral("R  0")) << radio;
+    }
 }
 
 // ------------------------------------------------------------ memory

@@ -134,11 +134,19 @@ TEST_F(ViewLayoutTest, ViewsOpenTenPixelsFromTheMainWindow) {
     ASSERT_NE(registers, nullptr);
     EXPECT_EQ(registers->frameGeometry().topLeft(), QPoint(Main().right() + 1 + 10, Main().top()));
     EXPECT_EQ(registers->frameGeometry().height(), Main().height());
-    // No room left of it or above it: the screen's edge.
+    // No room left of it or above it: the views find room elsewhere on the
+    // screen, clear of the calculator and of each other.
     Win().Commands().Run(kCmdViewProgram);
-    EXPECT_EQ(Views().ProgramView()->frameGeometry().topLeft(), QPoint(Area().left(), Main().top()));
     Win().Commands().Run(kCmdViewStack);
-    EXPECT_EQ(Views().StackView()->frameGeometry().topLeft(), QPoint(Main().left(), Area().top()));
+    const QRect views[] = {registers->frameGeometry(), Views().ProgramView()->frameGeometry(),
+                           Views().StackView()->frameGeometry()};
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_TRUE(Area().contains(views[i])) << i;
+        EXPECT_FALSE(views[i].intersects(Main())) << i;
+        for (int j = 0; j < i; ++j) EXPECT_FALSE(views[i].intersects(views[j])) << i << " " << j;
+    }
+    // The nearest such place: the program view as far left as can be.
+    EXPECT_EQ(views[1].left(), Area().left());
 }
 
 TEST_F(ViewLayoutTest, AViewKeepsItsPlaceRelativeToTheMainWindow) {

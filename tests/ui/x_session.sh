@@ -1,7 +1,9 @@
 # The desktop app on a private X server, for the scripts that type at it
 # through XTEST (source this file). A throw-away home keeps real settings
 # out of reach; everything started here ends with the script.
-#   x_session_start NAME [XVFB_ARGUMENT ...]   Xvfb on a free display
+#   x_session_start NAME [XVFB_ARGUMENT ...]   Xvfb on a free display (its
+#                                              screen x_session_screen, 1280x1024x24
+#                                              unless set)
 #   x_app_start APP                            the app, its window focused
 #   x_app_quit                                 Ctrl+Q (which saves), waits
 # Sets home, appPid and window; fail NAME-prefixes a message and exits 1.
@@ -15,7 +17,7 @@ x_session_start() {
     home=$(mktemp -d)
     mkdir -p "$home/run" && chmod 700 "$home/run"
     # The server picks a free display and names it when it is ready.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$home/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${x_session_screen:-1280x1024x24}" -nolisten tcp "$@" 3>"$home/display" >/dev/null 2>&1 &
     xvfb=$!
     appPid=""
     trap x_session_end EXIT
