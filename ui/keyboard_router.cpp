@@ -87,6 +87,8 @@ bool CKeyboardRouter::KeyDown(const PcKeyMessage& key) {
     switch (FixedComboOf(key)) {
         case FixedCombo::None: break;
         case FixedCombo::Escape:
+            // Escape stops a Paste that is still typing.
+            m_keypad.StopPaste();
             m_held[key.physicalKey] = HeldPcKey{-1, false};
             return true;
         case FixedCombo::Copy:

@@ -35,8 +35,12 @@ void CKeypad::Tap(int keyIndex) {
 
 void CKeypad::KeyActivated(int keyIndex) { m_session.TypeKey(keyIndex); }
 
+bool CKeypad::StopPaste() { return m_pasteInterrupt && m_pasteInterrupt(); }
+
 bool CKeypad::InterruptRun() {
-    if (m_pasteInterrupt && m_pasteInterrupt()) return true;
+    // The user's key ends a Paste that is still typing and then counts as
+    // what it is.
+    StopPaste();
     return m_session.StopRun();
 }
 

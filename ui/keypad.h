@@ -1,7 +1,8 @@
 // CKeypad: the 39 keys on the calculator's face. Each key, pressed with the
 // mouse, the PC keyboard, a Paste or assistive technology, goes to the
 // calculator session as a typed key: while a program runs it only asks the
-// run to stop, and while a Paste is still typing it only stops the Paste.
+// run to stop. A key the user presses while a Paste is still typing stops
+// the Paste and is then entered itself.
 // The keys' held states go to the session too (SST, MEM, STATUS and SHOW
 // show while their key is held). GUI thread.
 #pragma once
@@ -25,8 +26,8 @@ class CKeypad final : public QObject, public IKeypadOwner {
     Q_OBJECT
 public:
     // The keys are made on face. click: sounds the key click (when it is
-    // on); pasteInterrupt: a key pressed now only stops a Paste that is
-    // still typing (returns true when it did).
+    // on); pasteInterrupt: stops a Paste that is still typing, unless the
+    // key being pressed is the Paste's own (returns true when it stopped one).
     CKeypad(QWidget& face, CCalcSession& session, std::function<void()> click,
             std::function<bool()> pasteInterrupt);
 
@@ -41,6 +42,8 @@ public:
     // A key pressed and released as a click does (held down by the user, it
     // is pressed once more).
     void Tap(int keyIndex);
+    // Escape: a Paste that is still typing stops (true when one did).
+    bool StopPaste();
 
     // IKeypadOwner
     void KeyActivated(int keyIndex) override;

@@ -248,27 +248,39 @@ TEST_F(ClipboardTest, ALongTextAsksFirst) {
     EXPECT_EQ(State().X(), 0x3333u);
 }
 
-TEST_F(ClipboardTest, AKeyStopsALongPasteAndTheWindowKeepsAnswering) {
+TEST_F(ClipboardTest, EscapeOrAKeyStopsALongPasteAndTheWindowKeepsAnswering) {
     ClickKeys("ON");
     // Megabytes of text: the window answers between slices of keys.
-    m_prompts.questionAnswers = {true};
-    SetClipboard(QString(4 * 1024 * 1024, QLatin1Char('5')));
-    Win().Commands().Run(kCmdPaste);
-    ASSERT_TRUE(Win().Clipboard().IsPasting());
-    bool answered = false;
-    QTimer::singleShot(0, &Win(), [&answered] { answered = true; });
-    EXPECT_TRUE(WaitFor([&] { return answered; }, 5000));
-    EXPECT_TRUE(Win().Clipboard().IsPasting());
-    // The user's key stops the typing and is not entered itself.
-    Click(kKey9);
+    auto startLongPaste = [this](QChar digit) {
+        m_prompts.questionAnswers = {true};
+        SetClipboard(QString(4 * 1024 * 1024, digit));
+        Win().Commands().Run(kCmdPaste);
+        ASSERT_TRUE(Win().Clipboard().IsPasting());
+        bool answered = false;
+        QTimer::singleShot(0, &Win(), [&answered] { answered = true; });
+        EXPECT_TRUE(WaitFor([&] { return answered; }, 5000));
+        EXPECT_TRUE(Win().Clipboard().IsPasting());
+    };
+    startLongPaste(QLatin1Char('5'));
+    // Escape stops the typing; the next key is the calculator's as ever.
+    TypeKey(Qt::Key_Escape);
     EXPECT_FALSE(Win().Clipboard().IsPasting());
     EXPECT_EQ(State().X(), 0x5555u);
+    Click(kKeyEnter);
+    EXPECT_EQ(State().Y(), 0x5555u);
+
+    // A key the user presses stops the typing and is entered itself:
+    // ENTER lifts the pasted number.
+    startLongPaste(QLatin1Char('6'));
+    Click(kKeyEnter);
+    EXPECT_FALSE(Win().Clipboard().IsPasting());
     QTest::qWait(100);
-    EXPECT_EQ(State().X(), 0x5555u);
+    EXPECT_EQ(State().X(), 0x6666u);
+    EXPECT_EQ(State().Y(), 0x6666u);
+    EXPECT_EQ(State().Z(), 0x5555u);
+
     // A command stops it too.
-    m_prompts.questionAnswers = {true};
-    Win().Commands().Run(kCmdPaste);
-    ASSERT_TRUE(Win().Clipboard().IsPasting());
+    startLongPaste(QLatin1Char('7'));
     m_prompts.questionAnswers = {false};
     Win().Commands().Run(kCmdClearPrograms);
     EXPECT_FALSE(Win().Clipboard().IsPasting());
