@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "display/schedule_thread.h"
@@ -27,6 +28,7 @@
 #include "storage/settings_store.h"
 #include "ui/app_style.h"
 #include "ui/hand_over.h"
+#include "ui/help_commands.h"
 #include "ui/translations.h"
 #include "ui/vexlo_dlg.h"
 
@@ -59,6 +61,9 @@ int UsageError(const char* what, const QString& arg) {
 // How long a start waits for a vexlo-cli run to give the memory back.
 constexpr std::chrono::seconds kOwnerWait{10};
 constexpr std::chrono::milliseconds kOwnerPoll{100};
+// How long the running app is given to take the hand-over: a start never
+// hangs on a window that does not answer (stopped, or hung).
+constexpr std::chrono::seconds kHandOverWait{5};
 // The longest a save on a signal may take before the process ends anyway.
 constexpr unsigned kSignalSaveSeconds = 10;
 
@@ -72,32 +77,57 @@ void SaveAtExit() {
     if (g_windowToSave) g_windowToSave->SaveBeforeExit();
 }
 
-enum class Start { kOwner, kHandedOver, kBusy };
+enum class Start {
+    kOwner,         // this start owns the memory
+    kHandedOver,    // the running app showed its window and took the file
+    kBusy,          // a vexlo-cli run kept the memory
+    kUnreachable,   // the running app did not take the hand-over: nothing was done
+    kRefused,       // the running app refused it, or speaks another version: nothing was done
+    kUnknown,       // the running app took it, then stopped answering
+};
+
+struct StartOutcome {
+    Start start = Start::kOwner;
+    std::string why;     // the problem; for a hand-over, what the running app said
+    int exitCode = 0;    // a hand-over's: what the running app made of the file
+};
 
 // One calculator on the memory at a time: this start owns it, or hands its
-// file to the app that owns it, or finds a vexlo-cli run that does not end.
-Start BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket, const QString& startFile,
-                  int& handOverExit) {
+// file to the app that owns it, or finds a vexlo-cli run that does not end,
+// or an app that does not answer.
+StartOutcome BecomeOwner(vexlo::COwnerLock& owner, const std::filesystem::path& socket, const QString& startFile) {
+    using vexlo::live::Outcome;
     const auto deadline = std::chrono::steady_clock::now() + kOwnerWait;
     for (;;) {
-        if (owner.TryAcquire() != vexlo::COwnerLock::Result::kBusy) return Start::kOwner;
-        std::string why;
-        const int fd = socket.empty() ? -1 : vexlo::live::Connect(socket, why);
-        if (fd >= 0) {
+        if (owner.TryAcquire() != vexlo::COwnerLock::Result::kBusy) return {Start::kOwner, {}};
+        if (!socket.empty()) {
             vexlo::live::Request request;
             request.kind = vexlo::live::Request::kShow;
             if (!startFile.isEmpty()) request.showFile = QFileInfo(startFile).absoluteFilePath().toStdString();
-            const auto reply = vexlo::live::Exchange(fd, request, why);
-            ::close(fd);
-            if (reply && reply->status == vexlo::live::Reply::kDone) {
-                // What the running app could not open, it has said; so
-                // does this start.
-                std::fputs(reply->err.c_str(), stderr);
-                handOverExit = reply->exitCode;
-                return Start::kHandedOver;
+            vexlo::live::ExchangeLimits limits;
+            limits.deadline = std::chrono::steady_clock::now() + kHandOverWait;
+            const Outcome outcome = vexlo::live::Ask(socket, request, limits);
+            switch (outcome.kind) {
+            case Outcome::kReplied:
+                // What the running app could not open, it has said; so does
+                // this start, and it ends as that went.
+                if (outcome.reply->status == vexlo::live::Reply::kDone)
+                    return {Start::kHandedOver, outcome.reply->err, outcome.reply->exitCode};
+                if (outcome.reply->status == vexlo::live::Reply::kRefused) return {Start::kRefused, outcome.reply->err};
+                break;   // the app is closing: the memory is about to be free
+            case Outcome::kNoServer:
+            case Outcome::kNotTaken:
+            case Outcome::kInterrupted:
+                break;
+            case Outcome::kUnreachable:
+                return {Start::kUnreachable, outcome.error};
+            case Outcome::kFailed:
+                return {Start::kRefused, outcome.error};
+            case Outcome::kUnknown:
+                return {Start::kUnknown, outcome.error};
             }
         }
-        if (std::chrono::steady_clock::now() >= deadline) return Start::kBusy;
+        if (std::chrono::steady_clock::now() >= deadline) return {Start::kBusy, {}};
         std::this_thread::sleep_for(kOwnerPoll);
     }
 }
@@ -112,17 +142,50 @@ QStringList TranslationFolders() {
             QStringLiteral(VEXLO_TRANSLATIONS_DIR)};
 }
 
-// The user guide and the printable manual: next to the executable (a build
-// tree), else in the documentation folder beside the installed executable,
-// else in the configured documentation folder.
-QString FindDocument(const QString& name) {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    for (const QString& folder : {exeDir, QDir(exeDir).filePath(QStringLiteral(VEXLO_DOC_DIR_FROM_BIN)),
-                                  QStringLiteral(VEXLO_DOC_DIR)}) {
-        const QFileInfo file(QDir(folder), name);
-        if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
+// Why a start ends without a window: a line on standard error, for a
+// terminal or a log, and the same in a box, for a start from a launcher.
+int StartFailed(const StartOutcome& outcome, const QString& startFile) {
+    std::string line;
+    QString text;
+    const QString notOpened = startFile.isEmpty()
+                                  ? QString()
+                                  : QLatin1Char(' ') + QCoreApplication::translate("Vexlo", "%1 was not opened.")
+                                                           .arg(QFileInfo(startFile).fileName());
+    const std::string why = outcome.why.empty() || outcome.why.back() != '\n' ? outcome.why
+                                                                              : outcome.why.substr(0, outcome.why.size() - 1);
+    switch (outcome.start) {
+    case Start::kBusy:
+        line = "the calculator's memory is in use by another Vexlo program (vexlo-cli --memory) that did not end within " +
+               std::to_string(kOwnerWait.count()) + " s";
+        text = QCoreApplication::translate("Vexlo", "The calculator's memory is in use by another Vexlo program "
+                                                    "(vexlo-cli --memory). Start Vexlo again when it has finished.");
+        break;
+    case Start::kUnreachable:
+        line = "the running Vexlo app cannot be reached within " + std::to_string(kHandOverWait.count()) + " s: " + why +
+               " (it may be stopped or hung); nothing was done";
+        text = QCoreApplication::translate("Vexlo", "Vexlo is running already, but its window does not answer (it may "
+                                                    "be stopped or hung).%1 Start Vexlo again when that window "
+                                                    "answers, or close it.")
+                   .arg(notOpened);
+        break;
+    case Start::kRefused:
+        line = "the running Vexlo app did not take the request: " + why + "; nothing was done";
+        text = QCoreApplication::translate("Vexlo", "Vexlo is running already, but it did not take this request:\n%1\n%2")
+                   .arg(QString::fromStdString(why), notOpened.trimmed());
+        break;
+    case Start::kUnknown:
+        line = "the running Vexlo app took the request, then stopped answering (" + why +
+               "); it may or may not have shown its window and opened the file";
+        text = QCoreApplication::translate("Vexlo", "Vexlo is running already and took this request, but then stopped "
+                                                    "answering. Its window may or may not show the file.");
+        break;
+    case Start::kOwner:
+    case Start::kHandedOver:
+        return 0;
     }
-    return {};
+    std::fprintf(stderr, "vexlo: %s\n", line.c_str());
+    QMessageBox::warning(nullptr, QStringLiteral("Vexlo"), text.trimmed());
+    return 1;
 }
 
 }  // namespace
@@ -174,25 +237,23 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The user guide and the printable manual.
+    const QStringList docFolders =
+        vexlo::DocumentFolders(QCoreApplication::applicationDirPath(), QStringLiteral(VEXLO_DATA_DIR_FROM_BIN),
+                               QStringLiteral(VEXLO_DATA_DIR));
     vexlo::DocumentPaths docs;
-    docs.helpFile = FindDocument(QStringLiteral("vexlo-guide.html"));
-    docs.manualFile = FindDocument(QStringLiteral("vexlo-manual.html"));
+    docs.helpFile = vexlo::FindDocument(QStringLiteral("vexlo-guide.html"), docFolders);
+    docs.manualFile = vexlo::FindDocument(QStringLiteral("vexlo-manual.html"), docFolders);
 
     const std::filesystem::path settings = vexlo::CSettingsStore::DefaultPath();
     vexlo::COwnerLock owner(vexlo::COwnerLock::LockPathFor(settings));
     const std::filesystem::path socket = vexlo::live::SocketPathFor(settings);
-    int handOverExit = 0;
-    switch (BecomeOwner(owner, socket, startFile, handOverExit)) {
-    case Start::kOwner: break;
-    case Start::kHandedOver: return handOverExit;
-    case Start::kBusy:
-        QMessageBox::warning(nullptr, QStringLiteral("Vexlo"),
-                             QCoreApplication::translate(
-                                 "Vexlo", "The calculator's memory is in use by another Vexlo program "
-                                          "(vexlo-cli --memory, or a Vexlo window that cannot be reached). "
-                                          "Start Vexlo again when it has finished."));
-        return 1;
+    const StartOutcome start = BecomeOwner(owner, socket, startFile);
+    if (start.start == Start::kHandedOver) {
+        std::fputs(start.why.c_str(), stderr);
+        return start.exitCode;
     }
+    if (start.start != Start::kOwner) return StartFailed(start, startFile);
     if (!owner.IsHeld() && !owner.Problem().empty())
         std::fprintf(stderr, "vexlo: the calculator's memory cannot be locked: %s\n", owner.Problem().c_str());
 

@@ -7,6 +7,7 @@
 #include "session/state_report.h"
 #include "session/tool_files.h"
 #include "session/live_socket.h"
+#include "storage/atomic_file.h"
 
 namespace vexlo::cli {
 
@@ -41,11 +42,12 @@ std::string LiveRefusal(const Options& options) {
     return refused;
 }
 
-LiveOutcome RunLive(const Options& options, const KeyInput& input, int fd, std::ostream& out, std::ostream& err,
+LiveOutcome RunLive(const Options& options, const KeyInput& input, const fs::path& socket,
+                    std::chrono::steady_clock::time_point deadline, std::ostream& out, std::ostream& err,
                     const std::function<bool()>& keepWaiting) {
     if (const std::string refused = LiveRefusal(options); !refused.empty()) {
         err << refused << kToolName << ": close the app, or leave the option out to press the keys in it.\n";
-        return {kExitUsage, false};
+        return {LiveOutcome::kAnswered, kExitUsage, {}};
     }
     live::Request request;
     request.kind = live::Request::kKeys;
@@ -58,18 +60,46 @@ LiveOutcome RunLive(const Options& options, const KeyInput& input, int fd, std::
     request.settle = options.settle;
     request.maxRunMs = ToMilliseconds(options.maxRunSeconds);
     request.waitMs = ToMilliseconds(options.waitSeconds);
+    // The files the app makes for us get our mode, not the app's.
+    request.umask = ProcessUmask();
 
-    std::string why;
-    const std::optional<live::Reply> reply = live::Exchange(fd, request, why, keepWaiting);
-    if (!reply) {
-        if (keepWaiting && !keepWaiting()) return {kExitOk, false};   // interrupted: the app stops the keys
-        err << kToolName << ": the running Vexlo app did not answer: " << Printable(why) << "\n";
-        return {kExitFileError, false};
+    live::ExchangeLimits limits;
+    limits.deadline = deadline;
+    limits.keepWaiting = keepWaiting;
+    const live::Outcome outcome = live::Ask(socket, request, limits);
+    const std::string why = Printable(outcome.error);
+    switch (outcome.kind) {
+    case live::Outcome::kReplied:
+        if (outcome.reply->status == live::Reply::kNotStarted) return {LiveOutcome::kTryAgain, 0, {}};
+        out << outcome.reply->out << std::flush;
+        err << outcome.reply->err;
+        return {LiveOutcome::kAnswered, outcome.reply->exitCode, {}};
+    case live::Outcome::kNoServer:
+    case live::Outcome::kNotTaken:
+        return {LiveOutcome::kTryAgain, 0, why};
+    case live::Outcome::kUnreachable:
+        return {LiveOutcome::kUnreachable, 0, why};
+    case live::Outcome::kFailed:
+        if (outcome.peerVersion) {
+            err << kToolName << ": the running Vexlo app speaks version " << *outcome.peerVersion
+                << " of the live link and this vexlo-cli version " << live::kProtocolVersion
+                << "; nothing was done. Close the app (it saves the memory) and run the command again, or use "
+                   "the vexlo-cli of the app's version.\n";
+        } else {
+            err << kToolName << ": the running Vexlo app did not take the request: " << why << "; nothing was done\n";
+        }
+        return {LiveOutcome::kAnswered, kExitFileError, {}};
+    case live::Outcome::kUnknown:
+        err << kToolName << ": the request was sent to the running Vexlo app, but its outcome is unknown: " << why
+            << ". The keys may or may not have been pressed and the files may or may not have been written; "
+               "check before sending it again.\n";
+        return {LiveOutcome::kAnswered, kExitUnknown, {}};
+    case live::Outcome::kInterrupted:
+        break;
     }
-    if (reply->status == live::Reply::kNotStarted) return {0, true};
-    out << reply->out << std::flush;
-    err << reply->err;
-    return {reply->exitCode, false};
+    // Interrupted: the app stops what the keys started; the caller ends by
+    // the signal.
+    return {LiveOutcome::kAnswered, kExitOk, {}};
 }
 
 }  // namespace vexlo::cli

@@ -267,7 +267,8 @@ Options:
                           and save it back at the end; while the Vexlo app
                           runs, press the keys in the app's calculator
       --wait-seconds N    with --memory: wait at most N seconds (default 10)
-                          while another vexlo-cli holds the memory
+                          while another vexlo-cli holds the memory, or
+                          for the running app to take the keys
   -o, --export-state FILE export the state after the keys
       --save-program FILE save the program after the keys (.vxl or listing)
       --paste TEXT        store TEXT read as a number in X before the keys,
@@ -287,10 +288,18 @@ Options:
   -V, --version           show the version
   --                      the arguments that follow are keys
 
-Exit status: 0 the keys were pressed (a calculator error is calculator
-state); 1 a file could not be read or written; 2 usage error; 3 a run was
-stopped by --max-run-seconds; 4 the memory stayed in use by another
-vexlo-cli (or a running app that cannot be reached) for --wait-seconds.
+Exit status:
+  0  the keys were pressed (a calculator error is calculator state)
+  1  a file could not be read or written
+  2  usage error
+  3  a run was stopped by --max-run-seconds
+  4  with --memory: nothing was done, because the memory stayed in use by
+     another vexlo-cli, or the running app could not be reached (it did
+     not take the keys), or a program the user runs in it did not end,
+     within --wait-seconds
+  5  with --memory: the running app took the keys, then stopped answering
+     (10 s without a word, or it closed): they may or may not have been
+     pressed and the files written
 
 See vexlo-cli(1) for the output formats.
 )";

@@ -31,6 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds kOwnerPoll{50};
+// The least time the running app is given to take a request, whatever
+// --wait-seconds says: a window busy drawing is not a window that is gone.
+constexpr std::chrono::milliseconds kLeastTakeWait{1000};
 
 int Usage(std::ostream& err, const std::string& message) {
     err << kToolName << ": " << message << "\n"
@@ -55,7 +58,7 @@ struct Run {
     bool Interrupted() const { return signals != nullptr && signals->Received() != 0; }
 };
 
-ToolFiles FilesOf(const Options& o) { return {o.stateFile, o.programFile, o.exportState, o.saveProgram}; }
+ToolFiles FilesOf(const Options& o) { return {o.stateFile, o.programFile, o.exportState, o.saveProgram, std::nullopt}; }
 
 // While it is set up, a signal stops a run as a key pressed during it does.
 class CStopOnSignal {
@@ -204,6 +207,7 @@ int RunWithMemory(const Run& run) {
     COwnerLock owner(COwnerLock::LockPathFor(settings));
     const fs::path socket = live::SocketPathFor(settings);
     const auto deadline = std::chrono::steady_clock::now() + Milliseconds(run.options.waitSeconds);
+    std::string unreachable;   // why the running app could not be reached, when it could not
     for (;;) {
         switch (owner.TryAcquire()) {
         case COwnerLock::Result::kAcquired:
@@ -215,19 +219,23 @@ int RunWithMemory(const Run& run) {
         case COwnerLock::Result::kBusy:
             break;
         }
-        // The app owns the memory: its calculator takes the keys.
+        // The app owns the memory: its calculator takes the keys. It is
+        // given a moment to take them even when the wait is shorter.
         if (!socket.empty()) {
-            std::string why;
-            const int fd = live::Connect(socket, why);
-            if (fd >= 0) {
-                const LiveOutcome live = RunLive(run.options, run.input, fd, run.out, run.err,
-                                                 [&run] { return !run.Interrupted(); });
-                ::close(fd);
-                if (!live.retry) return live.exitCode;
-            }
+            const auto takeBy = std::max(deadline, std::chrono::steady_clock::now() + kLeastTakeWait);
+            const LiveOutcome live = RunLive(run.options, run.input, socket, takeBy, run.out, run.err,
+                                             [&run] { return !run.Interrupted(); });
+            if (live.kind == LiveOutcome::kAnswered) return live.exitCode;
+            unreachable = live.kind == LiveOutcome::kUnreachable ? live.why : std::string();
         }
         if (run.Interrupted()) return kExitOk;   // nothing was loaded, nothing to save
         if (std::chrono::steady_clock::now() >= deadline) {
+            if (!unreachable.empty()) {
+                const double waited = std::max(run.options.waitSeconds, kLeastTakeWait.count() / 1000.0);
+                run.err << kToolName << ": the running Vexlo app cannot be reached within " << waited << " s: " << unreachable
+                        << " (it may be stopped or hung); nothing was done\n";
+                return kExitBusy;
+            }
             run.err << kToolName << ": the calculator's memory is still in use after "
                     << run.options.waitSeconds << " s, by another vexlo-cli";
             if (socket.empty())

@@ -20,7 +20,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFileError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitRunStopped = 3;
-constexpr int kExitBusy = 4;
+constexpr int kExitBusy = 4;      // the memory stayed in use, or the app could not be reached: nothing was done
+constexpr int kExitUnknown = 5;   // the app took the request and then went quiet: it may or may not be done
 
 // args: the arguments after the program name. signals (may be null): the
 // process's signal watch; when it reports a signal the run stops, saves the

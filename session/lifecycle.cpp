@@ -75,9 +75,10 @@ StorageResult LoadProgram(CalcState& s, const std::filesystem::path& path, Progr
     return format == ProgramFormat::kBinary ? ReadProgramBinary(s, path) : ReadProgramListing(s, path);
 }
 
-StorageResult SaveProgram(const CalcState& s, const std::filesystem::path& path, ProgramFormat format) {
-    return format == ProgramFormat::kBinary ? WriteProgramBinary(s, path)
-                                            : WriteProgramListing(s, path, FileTitle(path));
+StorageResult SaveProgram(const CalcState& s, const std::filesystem::path& path, ProgramFormat format,
+                          const WriteOptions& options) {
+    return format == ProgramFormat::kBinary ? WriteProgramBinary(s, path, options)
+                                            : WriteProgramListing(s, path, FileTitle(path), options);
 }
 
 }  // namespace vexlo

@@ -57,6 +57,7 @@ enum class ProgramFormat { kBinary, kListing };
 ProgramFormat ProgramFormatOf(const std::filesystem::path& path);
 
 StorageResult LoadProgram(CalcState& s, const std::filesystem::path& path, ProgramFormat format);
-StorageResult SaveProgram(const CalcState& s, const std::filesystem::path& path, ProgramFormat format);
+StorageResult SaveProgram(const CalcState& s, const std::filesystem::path& path, ProgramFormat format,
+                          const WriteOptions& options = {});
 
 }  // namespace vexlo

@@ -2,6 +2,7 @@
 
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@ enum Tag : uint8_t {
     kTagMaxRunMs = 10,
     kTagShowFile = 11,
     kTagWaitMs = 12,
+    kTagUmask = 13,
     kTagStatus = 20,
     kTagExitCode = 21,
     kTagOut = 22,
@@ -34,6 +36,7 @@ enum Tag : uint8_t {
 };
 
 constexpr std::size_t kFieldHeader = 5;   // tag, 32-bit length
+constexpr uint32_t kMaxUmask = 0777;
 
 void PutField(std::string& out, Tag tag, std::string_view bytes) {
     uint8_t header[kFieldHeader];
@@ -133,6 +136,13 @@ bool IsPathField(std::string_view bytes) {
 
 }  // namespace
 
+std::optional<uint32_t> PayloadVersion(std::string_view payload) {
+    if (payload.size() < kFieldHeader + 4 || static_cast<uint8_t>(payload[0]) != kTagVersion ||
+        GetLe32(reinterpret_cast<const uint8_t*>(payload.data() + 1)) != 4)
+        return std::nullopt;
+    return GetLe32(reinterpret_cast<const uint8_t*>(payload.data() + kFieldHeader));
+}
+
 std::string EncodeRequest(const Request& r) {
     std::string out;
     PutNumber(out, kTagVersion, kProtocolVersion);
@@ -147,6 +157,7 @@ std::string EncodeRequest(const Request& r) {
     PutNumber(out, kTagMaxRunMs, r.maxRunMs);
     PutField(out, kTagShowFile, r.showFile);
     PutNumber(out, kTagWaitMs, r.waitMs);
+    PutNumber(out, kTagUmask, r.umask);
     return out;
 }
 
@@ -194,6 +205,9 @@ std::optional<Request> DecodeRequest(std::string_view payload, std::string* erro
         case kTagWaitMs:
             if (!CFieldReader::Number(bytes, r.waitMs)) fields.Fail("a bad number");
             break;
+        case kTagUmask:
+            if (!CFieldReader::Number(bytes, r.umask) || r.umask > kMaxUmask) fields.Fail("a bad file-creation mask");
+            break;
         default:
             fields.Fail("an unknown field");
             break;
@@ -202,9 +216,9 @@ std::optional<Request> DecodeRequest(std::string_view payload, std::string* erro
     return DecodeFields<Request>(payload, error, onField);
 }
 
-std::string EncodeReply(const Reply& r) {
+std::string EncodeReply(const Reply& r, uint32_t version) {
     std::string out;
-    PutNumber(out, kTagVersion, kProtocolVersion);
+    PutNumber(out, kTagVersion, version);
     PutNumber(out, kTagStatus, r.status);
     PutNumber(out, kTagExitCode, static_cast<uint32_t>(r.exitCode));
     PutField(out, kTagOut, r.out);
@@ -217,7 +231,7 @@ std::optional<Reply> DecodeReply(std::string_view payload, std::string* error) {
         uint32_t n = 0;
         switch (tag) {
         case kTagStatus:
-            if (!CFieldReader::Number(bytes, n) || n > Reply::kRefused)
+            if (!CFieldReader::Number(bytes, n) || n > Reply::kWorking)
                 fields.Fail("an unknown status");
             else
                 r.status = static_cast<Reply::Status>(n);
@@ -246,37 +260,44 @@ std::string Frame(std::string_view payload) {
 }
 
 CFrameReader::State CFrameReader::Feed(std::string_view bytes) {
-    if (m_state != kNeedMore) return m_state;
-    // Take only what the frame needs.
-    std::size_t wanted = kFrameHeaderSize;
-    if (m_buffer.size() >= kFrameHeaderSize)
-        wanted += GetLe32(reinterpret_cast<const uint8_t*>(m_buffer.data() + 4));
-    while (!bytes.empty() && m_state == kNeedMore) {
-        const std::size_t take = std::min(bytes.size(), wanted - m_buffer.size());
-        m_buffer.append(bytes.substr(0, take));
-        bytes.remove_prefix(take);
-        if (m_buffer.size() == kFrameHeaderSize && wanted == kFrameHeaderSize) {
-            if (std::memcmp(m_buffer.data(), kFrameMagic, sizeof kFrameMagic) != 0) {
-                m_error = "not a live-link frame";
-                m_state = kBad;
-                break;
-            }
-            const uint32_t length = GetLe32(reinterpret_cast<const uint8_t*>(m_buffer.data() + 4));
-            if (length > kMaxPayloadSize) {
-                m_error = "a frame larger than " + std::to_string(kMaxPayloadSize) + " bytes";
-                m_state = kBad;
-                break;
-            }
-            wanted += length;
+    if (m_state == kBad) return m_state;
+    m_buffer.append(bytes);
+    return m_state == kComplete ? m_state : Evaluate();
+}
+
+CFrameReader::State CFrameReader::Next() {
+    if (m_state != kComplete) return m_state;
+    m_buffer.erase(0, m_frameSize);
+    m_frameSize = 0;
+    return Evaluate();
+}
+
+// Judges the first frame in the buffer: its header as soon as it is in,
+// then whether its payload has come.
+CFrameReader::State CFrameReader::Evaluate() {
+    m_state = kNeedMore;
+    if (m_frameSize == 0) {
+        // A foreign header is refused by its first bytes already.
+        const std::size_t magic = std::min(m_buffer.size(), sizeof kFrameMagic);
+        if (std::memcmp(m_buffer.data(), kFrameMagic, magic) != 0) {
+            m_error = "not a live-link frame";
+            return m_state = kBad;
         }
-        if (m_buffer.size() == wanted && m_buffer.size() >= kFrameHeaderSize) m_state = kComplete;
+        if (m_buffer.size() < kFrameHeaderSize) return m_state;
+        const uint32_t length = GetLe32(reinterpret_cast<const uint8_t*>(m_buffer.data() + 4));
+        if (length > kMaxPayloadSize) {
+            m_error = "a frame larger than " + std::to_string(kMaxPayloadSize) + " bytes";
+            return m_state = kBad;
+        }
+        m_frameSize = kFrameHeaderSize + length;
     }
+    if (m_buffer.size() >= m_frameSize) m_state = kComplete;
     return m_state;
 }
 
 std::string_view CFrameReader::Payload() const {
     if (m_state != kComplete) return {};
-    return std::string_view(m_buffer).substr(kFrameHeaderSize);
+    return std::string_view(m_buffer).substr(kFrameHeaderSize, m_frameSize - kFrameHeaderSize);
 }
 
 std::filesystem::path SocketPathFor(const std::filesystem::path& settingsFile) {

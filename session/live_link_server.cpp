@@ -31,6 +31,9 @@ constexpr int kExitRunStopped = 3;
 constexpr int kExitBusy = 4;
 
 constexpr int kLoopWaitMs = 1000;            // the longest poll without a deadline
+// "Working" goes out well inside the interval the tools count on, whatever
+// the poll's slack.
+constexpr auto kWorkingEvery = live::kWorkingInterval / 2;
 constexpr Milliseconds kListenPause{200};    // out of descriptors, nobody to close
 constexpr int kFlushOnStopMs = 1000;         // replies still going out when the app ends
 constexpr Milliseconds kRunWaitSlice{50};    // a user's run is watched in slices
@@ -42,7 +45,9 @@ ToolFiles FilesOf(const live::Request& r) {
         if (p.empty()) return std::nullopt;
         return std::filesystem::path(p);
     };
-    return {path(r.stateFile), path(r.programFile), path(r.exportState), path(r.saveProgram)};
+    // The files are made with the tool's file-creation mask, as the tool
+    // would make them itself.
+    return {path(r.stateFile), path(r.programFile), path(r.exportState), path(r.saveProgram), r.umask};
 }
 
 bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
@@ -66,7 +71,7 @@ struct CLiveLinkServer::Client {
     std::size_t buffered = 0;                // bytes of an unfinished request held
     std::shared_ptr<Request> request;        // once taken
     std::string outbox;                      // reply bytes still to send
-    bool replied = false;
+    bool replied = false;                    // the final reply is in the outbox (or sent)
     bool readEnded = false;                  // the tool closed its end
     bool closed = false;
 };
@@ -158,6 +163,8 @@ void CLiveLinkServer::Loop() {
     std::vector<pollfd> fds;
     std::vector<Client*> polled;
     while (!m_stopping) {
+        ++m_loopRounds;
+        m_connections = m_clients.size();
         const auto now = Clock::now();
         fds.clear();
         polled.clear();
@@ -165,6 +172,11 @@ void CLiveLinkServer::Loop() {
         const bool listening = now >= m_listenPausedUntil;
         if (listening) fds.push_back({m_listenFd, POLLIN, 0});
         int timeout = kLoopWaitMs;
+        // Tools waiting for a request under way hear "working" in time.
+        if (std::any_of(m_clients.begin(), m_clients.end(), [](const auto& c) { return c->request && !c->replied; }))
+            timeout = std::min<int>(timeout, static_cast<int>(std::chrono::ceil<Milliseconds>(
+                                                                 m_lastWorking + kWorkingEvery - now)
+                                                                 .count()));
         if (!listening)
             timeout = std::min<int>(timeout, static_cast<int>(std::chrono::ceil<Milliseconds>(m_listenPausedUntil - now).count()));
         for (auto& client : m_clients) {
@@ -207,6 +219,7 @@ void CLiveLinkServer::Loop() {
             if (revents & (POLLIN | POLLHUP | POLLERR)) ReadFrom(client);
             if (!client.closed && (revents & POLLOUT)) WriteTo(client);
         }
+        if (Clock::now() - m_lastWorking >= kWorkingEvery) SayWorking();
         // A connection that sends nothing whole in time is let go.
         const auto deadline = Clock::now() - kRequestTimeout;
         for (auto& client : m_clients)
@@ -218,7 +231,9 @@ void CLiveLinkServer::Loop() {
 
 void CLiveLinkServer::Accept() {
     for (;;) {
-        if (m_clients.size() >= kMaxClients && !EvictSlowest()) {
+        const auto open = std::count_if(m_clients.begin(), m_clients.end(),
+                                        [](const std::unique_ptr<Client>& c) { return !c->closed; });
+        if (static_cast<std::size_t>(open) >= kMaxClients && !EvictSlowest()) {
             m_listenPausedUntil = Clock::now() + kListenPause;
             return;
         }
@@ -248,8 +263,9 @@ bool CLiveLinkServer::EvictSlowest() {
         if (!slowest || client->connected < slowest->connected) slowest = client.get();
     }
     if (!slowest) return false;
+    // Only closed here: the loop still holds pointers to this round's
+    // clients and sweeps them when the round ends.
     Close(*slowest);
-    SweepClosed();
     return true;
 }
 
@@ -305,6 +321,17 @@ void CLiveLinkServer::ReadFrom(Client& client) {
 void CLiveLinkServer::Take(Client& client) {
     std::string why;
     auto decoded = live::DecodeRequest(client.frame.Payload(), &why);
+    if (!decoded && live::PayloadVersion(client.frame.Payload()) == live::kFirstProtocolVersion) {
+        // An older tool: told in the words it reads.
+        Reply(client,
+              {live::Reply::kRefused, kExitFileError, {},
+               ToolLine("this vexlo-cli speaks version 1 of the live link and the running Vexlo app version " +
+                        std::to_string(live::kProtocolVersion) +
+                        "; nothing was done. Close the app (it saves the memory) and run the command again, "
+                        "or use the vexlo-cli of the app's version.")},
+              live::kFirstProtocolVersion);
+        return;
+    }
     if (!decoded) {
         Reply(client, {live::Reply::kRefused, kExitFileError, {},
                        ToolLine("the Vexlo app does not understand this vexlo-cli: " + why)});
@@ -319,6 +346,8 @@ void CLiveLinkServer::Take(Client& client) {
         Reply(client, {live::Reply::kNotStarted, 0, {}, {}});
         return;
     }
+    // The request is taken: the tool hears so before anything is done.
+    SayWorking(client);
     if (request->request.kind == live::Request::kShow) {
         request->state = Request::kRunning;
         if (!m_show) {
@@ -342,7 +371,7 @@ void CLiveLinkServer::Deliver(const std::shared_ptr<Request>& request, live::Rep
     Wake();
 }
 
-void CLiveLinkServer::Reply(Client& client, const live::Reply& reply) {
+void CLiveLinkServer::Reply(Client& client, const live::Reply& reply, uint32_t version) {
     if (client.replied || client.closed) return;
     // Nobody reads it any more.
     if (client.readEnded) {
@@ -350,8 +379,21 @@ void CLiveLinkServer::Reply(Client& client, const live::Reply& reply) {
         return;
     }
     client.replied = true;
-    client.outbox = live::Frame(live::EncodeReply(reply));
+    client.outbox += live::Frame(live::EncodeReply(reply, version));
     WriteTo(client);
+}
+
+void CLiveLinkServer::SayWorking(Client& client) {
+    // A tool that has not taken the last one yet is not given more.
+    if (client.replied || client.closed || client.readEnded || !client.outbox.empty()) return;
+    client.outbox = live::Frame(live::EncodeReply({live::Reply::kWorking, 0, {}, {}}));
+    WriteTo(client);
+}
+
+void CLiveLinkServer::SayWorking() {
+    m_lastWorking = Clock::now();
+    for (auto& client : m_clients)
+        if (client->request && !client->replied) SayWorking(*client);
 }
 
 void CLiveLinkServer::WriteTo(Client& client) {
@@ -363,7 +405,7 @@ void CLiveLinkServer::WriteTo(Client& client) {
     }
     client.outbox.erase(0, static_cast<std::size_t>(sent));
     // All said: the tool closes its end and the reader sees it go.
-    if (client.outbox.empty()) {
+    if (client.outbox.empty() && client.replied) {
         ::shutdown(client.fd, SHUT_WR);
         if (client.readEnded) Close(client);
     }

@@ -3,7 +3,10 @@
 // keys and files here, and a second start of the app hands over its file.
 //
 // A thread of the server's own listens on the socket and reads and writes
-// the connections (poll, never blocking on one peer). Each well-formed
+// the connections (poll, never blocking on one peer). A request read whole
+// is answered "working" at once and at least every live::kWorkingInterval
+// until its final reply, so the tool can tell a request under way from an
+// app that does not answer. Each well-formed
 // request of the tool becomes one job of the calculator session
 // (session/calc_session.h): its files and keys run together, in turn with
 // the user's keys, which wait behind it, and the reply goes out when the
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,6 +69,10 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     bool IsListening() const { return m_listening.load(); }
+    // For tests and diagnostics: the connections held now, and how many
+    // times the server's thread has gone round its loop.
+    std::size_t Connections() const { return m_connections.load(); }
+    uint64_t LoopRounds() const { return m_loopRounds.load(); }
 
 private:
     struct Client;
@@ -75,7 +83,10 @@ private:
     void ReadFrom(Client& client);
     void WriteTo(Client& client);
     void Take(Client& client);
-    void Reply(Client& client, const live::Reply& reply);
+    void Reply(Client& client, const live::Reply& reply, uint32_t version = live::kProtocolVersion);
+    // "Working" to one tool whose request is under way, or to all of them.
+    void SayWorking(Client& client);
+    void SayWorking();
     void Close(Client& client);
     bool EvictSlowest();
     void SweepClosed();
@@ -93,9 +104,12 @@ private:
     int m_listenFd = -1;
     int m_wakeFds[2] = {-1, -1};
     std::atomic<bool> m_listening{false};
+    std::atomic<std::size_t> m_connections{0};
+    std::atomic<uint64_t> m_loopRounds{0};
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;
     std::chrono::steady_clock::time_point m_listenPausedUntil{};
+    std::chrono::steady_clock::time_point m_lastWorking{};
 
     // The server thread's own.
     std::vector<std::unique_ptr<Client>> m_clients;

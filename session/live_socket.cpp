@@ -7,8 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace vexlo::live {
 
@@ -17,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPollSliceMs = 100;
-constexpr int kSendWaitMs = 10000;   // a reader that takes nothing for this long is gone
+constexpr auto kConnectRetry = std::chrono::milliseconds(20);   // a full listen queue is tried this often
 
 bool FillAddress(const fs::path& path, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
@@ -28,16 +31,35 @@ bool FillAddress(const fs::path& path, sockaddr_un& address) {
     return true;
 }
 
-bool SendAll(int fd, std::string_view bytes) {
+// Milliseconds from now to when, for poll: 0 once it has passed, never
+// more than a slice, so that the caller looks around in between.
+int SliceUntil(Clock::time_point when) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, kPollSliceMs));
+}
+
+// Sends the whole of bytes before the deadline; false and why otherwise
+// (*timedOut tells a deadline from a peer that went away).
+bool SendAll(int fd, std::string_view bytes, Clock::time_point deadline, bool& timedOut, std::string& error) {
+    timedOut = false;
     while (!bytes.empty()) {
         const long n = SendSome(fd, bytes);
-        if (n < 0) return false;
+        if (n < 0) {
+            error = "the app closed the connection before it took the request";
+            return false;
+        }
         bytes.remove_prefix(static_cast<std::size_t>(n));
         if (bytes.empty()) break;
+        if (Clock::now() >= deadline) {
+            timedOut = true;
+            return false;
+        }
         pollfd p{fd, POLLOUT, 0};
-        const int r = ::poll(&p, 1, kSendWaitMs);
-        if (r == 0) return false;
-        if (r < 0 && errno != EINTR) return false;
+        const int r = ::poll(&p, 1, SliceUntil(deadline));
+        if (r < 0 && errno != EINTR) {
+            error = SystemReason(errno);
+            return false;
+        }
     }
     return true;
 }
@@ -96,32 +118,57 @@ bool PeerIsThisUser(int fd) {
     return peer.uid == ::geteuid();
 }
 
-int Connect(const fs::path& path, std::string& error) {
+Connection Connect(const fs::path& path, Clock::time_point deadline) {
+    Connection result;
     sockaddr_un address{};
     if (!FillAddress(path, address)) {
-        error = "no socket path";
-        return -1;
+        result.error = "no socket path";
+        return result;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        error = SystemReason(errno);
-        return -1;
-    }
-    int r = 0;
-    do {
-        r = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        error = SystemReason(errno);
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            result.error = SystemReason(errno);
+            return result;
+        }
+        int r = 0;
+        do {
+            r = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        } while (r != 0 && errno == EINTR);
+        int e = r == 0 ? 0 : errno;
+        if (e == EINPROGRESS) {
+            // Not what a local socket does today, but allowed: wait for it.
+            pollfd p{fd, POLLOUT, 0};
+            while (::poll(&p, 1, SliceUntil(deadline)) == 0 && Clock::now() < deadline) {
+            }
+            socklen_t length = sizeof e;
+            if ((p.revents & (POLLOUT | POLLERR | POLLHUP)) == 0) e = EAGAIN;
+            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &e, &length) != 0) e = errno;
+        }
+        if (e == 0) {
+            if (!PeerIsThisUser(fd)) {
+                ::close(fd);
+                result.status = Connection::kAnotherUser;
+                result.error = "the socket " + path.string() + " belongs to another user";
+                return result;
+            }
+            result.status = Connection::kConnected;
+            result.fd = fd;
+            return result;
+        }
         ::close(fd);
-        return -1;
+        if (e != EAGAIN) {
+            result.status = Connection::kNobody;
+            result.error = SystemReason(e);
+            return result;
+        }
+        // The listener's queue is full: it is there but takes nobody now.
+        result.status = Connection::kNoRoom;
+        result.error = "its queue of connections stayed full";
+        const auto now = Clock::now();
+        if (now >= deadline) return result;
+        std::this_thread::sleep_for(std::min<Clock::duration>(kConnectRetry, deadline - now));
     }
-    if (!PeerIsThisUser(fd)) {
-        error = "the socket " + path.string() + " belongs to another user";
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 long SendSome(int fd, std::string_view bytes) {
@@ -134,47 +181,105 @@ long SendSome(int fd, std::string_view bytes) {
     }
 }
 
-std::optional<Reply> Exchange(int fd, const Request& request, std::string& error,
-                              const std::function<bool()>& keepWaiting) {
-    if (!SendAll(fd, Frame(EncodeRequest(request)))) {
-        error = "the app did not take the request";
-        return std::nullopt;
+Outcome Exchange(int fd, const Request& request, const ExchangeLimits& limits) {
+    Outcome outcome;
+    bool timedOut = false;
+    if (!SendAll(fd, Frame(EncodeRequest(request)), limits.deadline, timedOut, outcome.error)) {
+        // Half a request is no request: nothing was done.
+        outcome.kind = timedOut ? Outcome::kUnreachable : Outcome::kNotTaken;
+        if (timedOut) outcome.error = "it did not take the request";
+        // A refusal may have come before the app hung up; it says more.
+        if (timedOut) return outcome;
     }
+    const bool sent = outcome.error.empty();
+
     CFrameReader reader;
     char buffer[65536];
+    auto lastFrame = Clock::now();
     for (;;) {
-        if (keepWaiting && !keepWaiting()) {
-            error = "interrupted";
-            return std::nullopt;
+        if (limits.keepWaiting && !limits.keepWaiting()) {
+            outcome.kind = Outcome::kInterrupted;
+            outcome.error = "interrupted";
+            return outcome;
+        }
+        const auto waitEnds = outcome.taken ? lastFrame + limits.silence : limits.deadline;
+        if (Clock::now() >= waitEnds) {
+            if (outcome.taken) {
+                outcome.kind = Outcome::kUnknown;
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(limits.silence.count()) / 1000.0);
+                outcome.error = std::string("it took the request, then said nothing for ") + seconds + " s";
+            } else {
+                outcome.kind = Outcome::kUnreachable;
+                outcome.error = "it did not take the request";
+            }
+            return outcome;
         }
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kPollSliceMs);
+        const int ready = ::poll(&p, 1, SliceUntil(waitEnds));
         if (ready < 0 && errno != EINTR) {
-            error = SystemReason(errno);
-            return std::nullopt;
+            outcome.kind = outcome.taken ? Outcome::kUnknown : Outcome::kFailed;
+            outcome.error = SystemReason(errno);
+            return outcome;
         }
         if (ready <= 0) continue;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            error = SystemReason(errno);
-            return std::nullopt;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) {
+            if (outcome.taken) {
+                outcome.kind = Outcome::kUnknown;
+                outcome.error = "it closed the connection before its final reply";
+            } else {
+                outcome.kind = Outcome::kNotTaken;
+                if (sent) outcome.error = "it closed the connection without taking the request";
+            }
+            return outcome;
         }
-        if (n == 0) {
-            error = "the app closed the connection without a reply";
-            return std::nullopt;
-        }
-        switch (reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
-        case CFrameReader::kNeedMore: continue;
-        case CFrameReader::kBad: error = reader.Error(); return std::nullopt;
-        case CFrameReader::kComplete: {
+        CFrameReader::State state = reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        for (; state == CFrameReader::kComplete; state = reader.Next()) {
             std::string why;
-            auto reply = DecodeReply(reader.Payload(), &why);
-            if (!reply) error = "a bad reply: " + why;
-            return reply;
+            std::optional<Reply> reply = DecodeReply(reader.Payload(), &why);
+            if (!reply) {
+                outcome.kind = outcome.taken ? Outcome::kUnknown : Outcome::kFailed;
+                outcome.peerVersion = PayloadVersion(reader.Payload());
+                if (outcome.peerVersion == kProtocolVersion) outcome.peerVersion.reset();
+                outcome.error = outcome.peerVersion
+                                    ? "it speaks version " + std::to_string(*outcome.peerVersion) +
+                                          " of the live link, this program version " + std::to_string(kProtocolVersion)
+                                    : "a bad reply: " + why;
+                return outcome;
+            }
+            lastFrame = Clock::now();
+            if (reply->status == Reply::kWorking) {
+                outcome.taken = true;
+                continue;
+            }
+            outcome.kind = Outcome::kReplied;
+            outcome.reply = std::move(reply);
+            outcome.error.clear();
+            return outcome;
         }
+        if (state == CFrameReader::kBad) {
+            outcome.kind = outcome.taken ? Outcome::kUnknown : Outcome::kFailed;
+            outcome.error = "a bad reply: " + reader.Error();
+            return outcome;
         }
     }
+}
+
+Outcome Ask(const fs::path& path, const Request& request, const ExchangeLimits& limits) {
+    const Connection connection = Connect(path, limits.deadline);
+    if (connection.status != Connection::kConnected) {
+        Outcome outcome;
+        outcome.kind = connection.status == Connection::kNoRoom      ? Outcome::kUnreachable
+                       : connection.status == Connection::kAnotherUser ? Outcome::kFailed
+                                                                       : Outcome::kNoServer;
+        outcome.error = connection.error;
+        return outcome;
+    }
+    Outcome outcome = Exchange(connection.fd, request, limits);
+    ::close(connection.fd);
+    return outcome;
 }
 
 }  // namespace vexlo::live

@@ -4,9 +4,10 @@
 // loop, vexlo-cli and a second start of the app use the client side.
 //
 // Threads: each call works on the descriptors it is given and on no shared
-// state. Listen, Accept and the peer checks never block. Connect and
-// Exchange block the calling thread (the client's main thread), Exchange for
-// as long as the reply takes unless keepWaiting ends it.
+// state. Listen, Accept and the peer checks never block. Connect, Exchange
+// and Ask block the calling thread (the client's main thread), never past
+// their deadline before the request is taken, and after it only while the
+// app keeps saying that it is working.
 #pragma once
 
 #include <chrono>
@@ -36,16 +37,62 @@ int Accept(int listenFd);
 // The process at the other end runs as this user.
 bool PeerIsThisUser(int fd);
 
-// Connects to the app listening at path and checks that it runs as this
-// user. -1 (and why in error) when nobody listens there or the listener is
-// someone else.
-int Connect(const std::filesystem::path& path, std::string& error);
+using Clock = std::chrono::steady_clock;
 
-// Sends the request and waits for the reply. keepWaiting, when given, is
-// asked every 100 ms while waiting; answering false gives up (the server
-// then sees the connection close). nullopt and why in error on failure.
-std::optional<Reply> Exchange(int fd, const Request& request, std::string& error,
-                              const std::function<bool()>& keepWaiting = {});
+// How a connection attempt ended.
+struct Connection {
+    enum Status {
+        kConnected,      // fd is the connection (non-blocking, close-on-exec)
+        kNobody,         // nobody listens at the path
+        kNoRoom,         // somebody listens, but its queue stayed full until the deadline
+        kAnotherUser,    // the listener runs as another user: not ours to talk to
+    };
+    Status status = kNobody;
+    int fd = -1;
+    std::string error;   // why, when not connected
+};
+
+// Connects to the app listening at path without blocking: a full listen
+// queue is tried again until deadline. Checks that the listener runs as
+// this user.
+Connection Connect(const std::filesystem::path& path, Clock::time_point deadline);
+
+// What a client learnt of its request.
+struct Outcome {
+    enum Kind {
+        kReplied,       // the final reply came: reply holds it
+        kNoServer,      // nobody listens (or the listener is another user): nothing was sent
+        kNotTaken,      // the app closed the connection before it took the request: nothing was done
+        kUnreachable,   // the app did not take the request by the deadline: nothing was done
+        kFailed,        // the app refused the conversation itself (a bad or foreign answer before
+                        // it took the request, another protocol version): nothing was done
+        kUnknown,       // the app took the request, then fell silent or closed: it may or may
+                        // not have been carried out
+        kInterrupted,   // keepWaiting said stop (taken tells whether the app had taken it)
+    };
+    Kind kind = kNoServer;
+    std::optional<Reply> reply;
+    bool taken = false;                  // a working frame came
+    std::optional<uint32_t> peerVersion; // the app's version when it speaks another one
+    std::string error;                   // why, for everything but kReplied
+};
+
+struct ExchangeLimits {
+    // Connecting, sending and the first frame end here.
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    // After the first frame: the longest wait for the next one.
+    std::chrono::milliseconds silence = kSilenceLimit;
+    // Asked about every 100 ms while waiting; false gives up (the server
+    // then sees the connection close).
+    std::function<bool()> keepWaiting;
+};
+
+// Sends the request on a connected socket and waits for the final reply
+// within the limits.
+Outcome Exchange(int fd, const Request& request, const ExchangeLimits& limits);
+
+// Connects, exchanges and closes: the whole conversation of a client.
+Outcome Ask(const std::filesystem::path& path, const Request& request, const ExchangeLimits& limits);
 
 // Sends bytes on a non-blocking socket as far as it takes them now; returns
 // how many went, or -1 when the peer is gone.

@@ -4,11 +4,21 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 
 namespace vexlo {
 
 namespace {
+
+// The watch's stack: a buffer of the program's own instead of a mapping
+// made for the thread, so that starting the watch maps nothing (its pages
+// are touched only as far as the watch goes: a sigwait and a short
+// handler). One watch at a time uses it; another gets a stack of its own.
+constexpr std::size_t kWatchStackBytes = 256 * 1024;
+alignas(64) char g_watchStack[kWatchStackBytes];
+std::atomic<bool> g_watchStackInUse{false};
 
 // SIGUSR1 is only the watch's own wake-up call at its end.
 sigset_t WatchedSignals(bool withWakeUp) {
@@ -28,12 +38,37 @@ CSignalWatch::CSignalWatch() {
     ::signal(SIGPIPE, SIG_IGN);
     const sigset_t set = WatchedSignals(true);
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    m_thread = std::thread([this] { Watch(); });
+    // A plain thread rather than std::thread, whose start record the new
+    // thread frees: a thread's first use of the heap sets up an allocator
+    // arena of its own. That, and a stack mapped for the thread, would cost
+    // a short vexlo-cli run more than the rest of its start. The watch
+    // itself allocates nothing.
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    m_ownStack = !g_watchStackInUse.exchange(true);
+    if (m_ownStack) ::pthread_attr_setstack(&attributes, g_watchStack, kWatchStackBytes);
+    const int failed = ::pthread_create(
+        &m_thread, &attributes,
+        [](void* watch) -> void* {
+            static_cast<CSignalWatch*>(watch)->Watch();
+            return nullptr;
+        },
+        this);
+    ::pthread_attr_destroy(&attributes);
+    // Without a thread there is no watch: the signals keep their default
+    // actions.
+    m_watching = failed == 0;
+    if (!m_watching) {
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        if (m_ownStack) g_watchStackInUse = false;
+    }
 }
 
 CSignalWatch::~CSignalWatch() {
-    ::pthread_kill(m_thread.native_handle(), SIGUSR1);
-    m_thread.join();
+    if (!m_watching) return;
+    ::pthread_kill(m_thread, SIGUSR1);
+    ::pthread_join(m_thread, nullptr);
+    if (m_ownStack) g_watchStackInUse = false;
 }
 
 void CSignalWatch::OnSignal(std::function<void()> handler) {

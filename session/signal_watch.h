@@ -12,10 +12,11 @@
 // GUI thread). Received may be read from any thread.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace vexlo {
 
@@ -43,7 +44,9 @@ private:
     std::atomic<int> m_received{0};
     std::mutex m_lock;
     std::function<void()> m_handler;
-    std::thread m_thread;
+    pthread_t m_thread{};
+    bool m_watching = false;
+    bool m_ownStack = false;   // the watch runs on the program's stack buffer
 };
 
 }  // namespace vexlo

@@ -87,14 +87,17 @@ bool LoadToolFiles(CalcState& s, const ToolFiles& files, int& windowEnd, std::st
 
 bool SaveToolFiles(const CalcState& s, const ToolFiles& files, int windowEnd, std::string& errors) {
     bool ok = true;
+    WriteOptions options;
+    options.creationMask = files.creationMask;
     if (files.exportState) {
-        if (StorageResult exported = ExportStateFile(s, *files.exportState, windowEnd); !exported) {
+        if (StorageResult exported = ExportStateFile(s, *files.exportState, windowEnd, options); !exported) {
             errors += ToolErrorLine(exported);
             ok = false;
         }
     }
     if (files.saveProgram) {
-        if (StorageResult saved = SaveProgram(s, *files.saveProgram, ProgramFormatOf(*files.saveProgram)); !saved) {
+        if (StorageResult saved = SaveProgram(s, *files.saveProgram, ProgramFormatOf(*files.saveProgram), options);
+            !saved) {
             errors += ToolErrorLine(saved);
             ok = false;
         }

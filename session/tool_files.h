@@ -26,6 +26,10 @@ struct ToolFiles {
     std::optional<std::filesystem::path> programFile;   // -p
     std::optional<std::filesystem::path> exportState;   // -o
     std::optional<std::filesystem::path> saveProgram;   // --save-program
+    // The file-creation mask of the files written: the tool's own (the
+    // process's) when not given; the app writing for the tool gives the
+    // tool's.
+    std::optional<unsigned> creationMask;
 };
 
 // "vexlo-cli: " and the message, the detail in brackets, and a newline.

@@ -10,8 +10,11 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
+#include <deque>
 #include <random>
+#include <vector>
 #include <system_error>
 
 #include "storage/user_messages.h"
@@ -120,7 +123,7 @@ bool WriteAll(int fd, std::string_view data, int& errorNumber) {
 
 constexpr const char kTemporaryPrefix[] = ".vxtmp-";
 constexpr std::size_t kRandomChars = 8;
-constexpr int kMaxLinkHops = 16;
+constexpr int kMaxLinkHops = 40;   // as many links as the system follows in one path
 
 // A short random name for a temporary file in folder.
 fs::path RandomTemporaryName(const fs::path& folder) {
@@ -137,8 +140,9 @@ fs::path RandomTemporaryName(const fs::path& folder) {
     return folder / name;
 }
 
-// The process's umask, read without changing it.
-mode_t CurrentUmask() {
+// The process's umask, read without changing it (another thread may be
+// creating a file at the same moment).
+mode_t ReadUmask() {
     const FileReadResult status = ReadFileLimited("/proc/self/status", 1u << 16);
     const std::size_t at = status.ok() ? status.data.find("\nUmask:") : std::string::npos;
     if (at != std::string::npos) {
@@ -159,30 +163,107 @@ bool IsSharedStickyFolder(const struct stat& folder) {
     return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
 }
 
-// Where a write to `requested` lands: links are followed hop by hop, but
-// not one that another user placed in a shared sticky folder (the kernel's
-// own protection of such links is not on everywhere, and we read the link
-// by hand anyway).
-StorageResult ResolveTarget(const fs::path& requested, fs::path& target) {
-    target = requested;
-    for (int hop = 0;; ++hop) {
-        struct stat link{};
-        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return StorageResult::Success();
-        if (hop == kMaxLinkHops)
-            return StorageResult::Failure(FileErrorText(requested, ELOOP), "too many links", SystemReason(ELOOP));
-        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-        struct stat dir{};
-        if (::stat(folder.c_str(), &dir) == 0 && IsSharedStickyFolder(dir) && link.st_uid != ::geteuid() &&
-            link.st_uid != dir.st_uid) {
-            return StorageResult::Failure(FileErrorText(requested, EACCES),
-                                          target.string() + " is a link another user placed in a shared folder",
-                                          "The link is not followed.");
-        }
-        std::error_code ec;
-        const fs::path next = fs::read_symlink(target, ec);
-        if (ec) return StorageResult::Failure(FileErrorText(requested, ec.value()), "read link", ec.message());
-        target = next.is_absolute() ? next : folder / next;
+// The parts of a path between its slashes, "." left out.
+void PushFrontComponents(std::deque<std::string>& parts, std::string_view path) {
+    std::vector<std::string> found;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty() && part != ".") found.emplace_back(part);
+        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
     }
+    parts.insert(parts.begin(), found.begin(), found.end());
+}
+
+// Where a write lands: the folder, open, and the name in it.
+struct Target {
+    CFileDescriptor folder;     // open for reading
+    std::string name;           // never a link once found (see OpenTarget)
+    fs::path shown;             // the path the links led to, for messages
+    struct stat folderStat{};
+    bool exists = false;
+    struct stat existing{};     // the entry itself when it exists
+};
+
+// Finds where a write to `requested` lands, one path component at a time
+// as the system walks a path, but by hand: every link on the way, a
+// folder's as well as the file's own, is read and checked, and one that
+// another user placed in a shared sticky folder is not followed (the
+// system's own protection of such links is not on everywhere). The folders
+// are opened as they are walked, without following links, so the folder
+// written into is the one that was checked: nobody can swap it for a link
+// between the check and the write.
+StorageResult OpenTarget(const fs::path& requested, Target& target) {
+    auto failure = [&](int e, const std::string& step) {
+        return StorageResult::Failure(FileErrorText(requested, e), step + ": " + SystemText(e), SystemText(e));
+    };
+    std::deque<std::string> parts;
+    PushFrontComponents(parts, requested.native());
+    const bool absolute = requested.is_absolute();
+    CFileDescriptor folder(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0) return failure(errno, "open folder");
+    fs::path where = absolute ? fs::path("/") : fs::path();
+    int links = 0;
+    while (!parts.empty()) {
+        const std::string part = std::move(parts.front());
+        parts.pop_front();
+        const bool last = parts.empty();
+        struct stat st{};
+        if (::fstatat(folder.Get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int e = errno;
+            if (!last || e != ENOENT) return failure(e, last ? "look up" : "open folder");
+            target.name = part;   // a new file
+            break;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > kMaxLinkHops) return failure(ELOOP, "too many links");
+            struct stat dir{};
+            if (::fstat(folder.Get(), &dir) != 0) return failure(errno, "look up folder");
+            if (IsSharedStickyFolder(dir) && st.st_uid != ::geteuid() && st.st_uid != dir.st_uid) {
+                return StorageResult::Failure(FileErrorText(requested, EACCES),
+                                              (where / part).string() + " is a link another user placed in a shared folder",
+                                              "The link is not followed.");
+            }
+            char buffer[PATH_MAX];
+            const ssize_t n = ::readlinkat(folder.Get(), part.c_str(), buffer, sizeof buffer);
+            if (n < 0) return failure(errno, "read link");
+            if (static_cast<std::size_t>(n) == sizeof buffer) return failure(ENAMETOOLONG, "read link");
+            const std::string_view next(buffer, static_cast<std::size_t>(n));
+            if (next.empty()) return failure(ENOENT, "read link");
+            PushFrontComponents(parts, next);
+            if (next.front() == '/') {
+                folder.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (folder.Get() < 0) return failure(errno, "open folder");
+                where = "/";
+            }
+            if (parts.empty()) return failure(EISDIR, "not a file name");   // a link to "/"
+            continue;
+        }
+        if (last) {
+            target.name = part;
+            target.exists = true;
+            target.existing = st;
+            break;
+        }
+        // A folder on the way; a link put in its place meanwhile is not
+        // followed (O_NOFOLLOW).
+        const int next = ::openat(folder.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) return failure(errno, "open folder");
+        folder.Reset(next);
+        where /= part;
+    }
+    if (target.name.empty() || target.name == "..") return failure(EISDIR, "not a file name");
+    target.folder.Reset(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (target.folder.Get() < 0) return failure(errno, "open folder");
+    if (::fstat(target.folder.Get(), &target.folderStat) != 0) return failure(errno, "look up folder");
+    target.shown = where / target.name;
+    return StorageResult::Success();
+}
+
+// A file that another user owns in a shared sticky folder: anybody may
+// have left it there for a link to find.
+bool IsOthersSharedFile(const Target& target) {
+    return target.exists && target.existing.st_uid != ::geteuid() && IsSharedStickyFolder(target.folderStat);
 }
 
 // Removes what killed writers left in the folder: our temporary files,
@@ -324,47 +405,57 @@ StorageResult CreatePrivateFolder(const fs::path& folder) {
     return StorageResult::Success();
 }
 
+unsigned ProcessUmask() { return ReadUmask(); }
+
+bool LeadsToOthersSharedFile(const fs::path& path, fs::path* where) {
+    Target target;
+    if (path.empty() || !OpenTarget(path, target) || !IsOthersSharedFile(target)) return false;
+    if (where) *where = target.shown;
+    return true;
+}
+
 StorageResult WriteFileAtomically(const fs::path& requested, std::string_view data, const WriteOptions& options) {
     if (requested.empty()) return StorageResult::Failure(UserMessageText(UserMessage::kNoFileName, {}), "empty path");
     auto failure = [&](int e, const std::string& step) {
         return StorageResult::Failure(FileErrorText(requested, e), step + ": " + SystemText(e), SystemText(e));
     };
+    const fs::path last = requested.filename();
+    if (last.empty() || last == "." || last == "..") return failure(EISDIR, "not a file name");
 
-    fs::path target;
-    if (StorageResult resolved = ResolveTarget(requested, target); !resolved) return resolved;
-    if (target.filename().empty() || target.filename() == "." || target.filename() == "..")
-        return failure(EISDIR, "not a file name");
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    Target target;
+    if (StorageResult found = OpenTarget(requested, target); !found) return found;
+    const int dir = target.folder.Get();
+    const char* name = target.name.c_str();
 
     // An existing target must be a file this user may write, as a shell
     // redirect would find; it keeps its permission bits and, where we may
     // give it, its owner.
-    mode_t mode = static_cast<mode_t>(options.newFileMode) & ~CurrentUmask() & 07777;
-    struct stat existing{};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists) {
+    const mode_t mask = options.creationMask ? static_cast<mode_t>(*options.creationMask) & 0777 : ReadUmask();
+    mode_t mode = static_cast<mode_t>(options.newFileMode) & ~mask & 07777;
+    const struct stat& existing = target.existing;
+    if (target.exists) {
         if (S_ISDIR(existing.st_mode)) return failure(EISDIR, "is a folder");
         if (!S_ISREG(existing.st_mode))
             return StorageResult::Failure(UserMessageText(UserMessage::kNotAFile, {requested.string()}),
                                           "not a regular file");
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return failure(errno, "write-protected");
+        if (::faccessat(dir, name, W_OK, AT_EACCESS) != 0) return failure(errno, "write-protected");
+        if (options.privateFile && IsOthersSharedFile(target))
+            return StorageResult::Failure(FileErrorText(requested, EACCES),
+                                          target.shown.string() + " belongs to another user and lies in a shared folder",
+                                          "A private file is not written into another user's file.");
         mode = existing.st_mode & 07777;
     }
-
-    CFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) return failure(errno, "open folder");
-    RemoveStaleTemporaries(dir.Get());
+    RemoveStaleTemporaries(dir);
 
     // The temporary file: unnamed where the file system allows it, else a
     // short random name; private (0600) either way until it is complete.
     fs::path temp;
     bool named = false;
-    CFileDescriptor fd(::openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    CFileDescriptor fd(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd.Get() < 0) {
         for (int attempt = 0; attempt < 100 && fd.Get() < 0; ++attempt) {
-            temp = RandomTemporaryName(folder);
-            fd.Reset(::openat(dir.Get(), temp.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                              0600));
+            temp = RandomTemporaryName({});
+            fd.Reset(::openat(dir, temp.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
             if (fd.Get() < 0 && errno != EEXIST) break;
         }
         if (fd.Get() < 0) return failure(errno, "cannot create a temporary file");
@@ -376,29 +467,33 @@ StorageResult WriteFileAtomically(const fs::path& requested, std::string_view da
 
     auto fail = [&](int e, const char* step) {
         fd.Close();
-        if (named) ::unlinkat(dir.Get(), temp.filename().c_str(), 0);
+        if (named) ::unlinkat(dir, temp.filename().c_str(), 0);
         return failure(e, step);
     };
 
     int e = 0;
     if (!WriteAll(fd.Get(), data, e)) return fail(e, "write");
-    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
-        (void)::fchown(fd.Get(), existing.st_uid, existing.st_gid);   // only where we may
+    if (target.exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
+        // Only where we may: without the right, the new file stays ours.
+        [[maybe_unused]] const int owned = ::fchown(fd.Get(), existing.st_uid, existing.st_gid);
+    }
     if (::fchmod(fd.Get(), mode) != 0) return fail(errno, "set permissions");
     if (::fsync(fd.Get()) != 0) return fail(errno, "flush");
     if (!named) {
-        if (!NameUnnamedFile(fd.Get(), dir.Get(), folder, temp)) return fail(errno, "name the temporary file");
+        if (!NameUnnamedFile(fd.Get(), dir, {}, temp)) return fail(errno, "name the temporary file");
         named = true;
     }
     if (fd.Close() != 0) return fail(errno, "close");
-    if (::renameat(dir.Get(), temp.filename().c_str(), dir.Get(), target.filename().c_str()) != 0) {
+    // The name is replaced, never followed: whatever took its place since
+    // it was looked at is replaced with it.
+    if (::renameat(dir, temp.filename().c_str(), dir, name) != 0) {
         const int re = errno;
-        ::unlinkat(dir.Get(), temp.filename().c_str(), 0);
+        ::unlinkat(dir, temp.filename().c_str(), 0);
         return failure(re, "rename");
     }
 
     // Make the rename itself durable.
-    ::fsync(dir.Get());
+    ::fsync(dir);
     return StorageResult::Success();
 }
 

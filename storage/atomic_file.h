@@ -14,8 +14,9 @@
 // A write is refused, as a shell redirect would be, when the target exists
 // and may not be written (a write-protected file, a read-only file system),
 // when it is not a regular file, and when it is reached through a symbolic
-// link that another user placed in a shared sticky folder such as /tmp (a
-// user's own links, and the folder owner's, are followed).
+// link that another user placed in a shared sticky folder such as /tmp,
+// wherever in the path that link lies: the file's own name or any folder
+// on the way (a user's own links, and the folder owner's, are followed).
 //
 // Reads are bounded: the caller names the largest size it will accept, and
 // only regular files are read (a FIFO or a device never blocks or floods the
@@ -102,6 +103,14 @@ struct WriteOptions {
     // umask takes its part (private files: 0600). An existing file keeps
     // its own.
     unsigned newFileMode = 0666;
+    // The file-creation mask that narrows newFileMode: the process's own
+    // when not given. A program writing a file for another one (the app
+    // for vexlo-cli) gives that one's.
+    std::optional<unsigned> creationMask;
+    // A private file (the settings and the memory): a file that another
+    // user owns in a shared sticky folder is not written into, even where
+    // the system would let us.
+    bool privateFile = false;
     // For tests: called with the temporary file's descriptor right after it
     // was created, before anything is written.
     std::function<void(int fd)> temporaryCreated;
@@ -115,6 +124,14 @@ struct WriteOptions {
 // file gone.
 StorageResult WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
                                   const WriteOptions& options = {});
+
+// True when a write to path would land in a file that another user owns
+// in a shared sticky folder (where anybody may leave a file for a link to
+// find); *where says which file.
+bool LeadsToOthersSharedFile(const std::filesystem::path& path, std::filesystem::path* where = nullptr);
+
+// The process's file-creation mask, read without changing it.
+unsigned ProcessUmask();
 
 // Creates a folder and any missing parents with mode 0700 (the umask may
 // narrow it further); an existing folder is left as it is.

@@ -98,13 +98,13 @@ DecodedProgram DecodeProgramBinary(std::string_view bytes) {
     return result;
 }
 
-StorageResult WriteProgramBinary(const CalcState& s, const std::filesystem::path& path) {
+StorageResult WriteProgramBinary(const CalcState& s, const std::filesystem::path& path, const WriteOptions& options) {
     std::string bytes;
     {
         std::lock_guard lock(s.m_lock);
         bytes = EncodeProgramBinary(s.m_program.m_code.data(), LastLineOf(s));
     }
-    return WriteFileAtomically(path, bytes);
+    return WriteFileAtomically(path, bytes, options);
 }
 
 StorageResult ReadProgramBinary(CalcState& s, const std::filesystem::path& path) {
@@ -168,8 +168,9 @@ std::string ProgramListingText(const CalcState& s, std::string_view title) {
     return out;
 }
 
-StorageResult WriteProgramListing(const CalcState& s, const std::filesystem::path& path, std::string_view title) {
-    return WriteFileAtomically(path, ProgramListingText(s, title));
+StorageResult WriteProgramListing(const CalcState& s, const std::filesystem::path& path, std::string_view title,
+                                  const WriteOptions& options) {
+    return WriteFileAtomically(path, ProgramListingText(s, title), options);
 }
 
 ListingLine ParseListingLine(std::string_view line) {

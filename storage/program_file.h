@@ -59,7 +59,8 @@ struct DecodedProgram {
 };
 DecodedProgram DecodeProgramBinary(std::string_view bytes);
 
-StorageResult WriteProgramBinary(const CalcState& s, const std::filesystem::path& path);
+StorageResult WriteProgramBinary(const CalcState& s, const std::filesystem::path& path,
+                                 const WriteOptions& options = {});
 // Program memory changes only when the whole file is good.
 StorageResult ReadProgramBinary(CalcState& s, const std::filesystem::path& path);
 
@@ -72,7 +73,8 @@ std::string ProgramLineText(const CalcState& s, int line);
 
 // The whole listing text (CR LF line ends); title names the file.
 std::string ProgramListingText(const CalcState& s, std::string_view title);
-StorageResult WriteProgramListing(const CalcState& s, const std::filesystem::path& path, std::string_view title);
+StorageResult WriteProgramListing(const CalcState& s, const std::filesystem::path& path, std::string_view title,
+                                  const WriteOptions& options = {});
 // The file title of a path: its name without folder and extension.
 std::string FileTitle(const std::filesystem::path& path);
 

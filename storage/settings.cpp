@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -47,10 +49,54 @@ constexpr uint32_t kFlagMask = 0x3F;
 
 bool IsNumberMode(int64_t v) { return v >= kModeBin && v <= kModeMantissa; }
 
+// The documents folder the desktop's user-dirs.dirs names (a line
+// XDG_DOCUMENTS_DIR="$HOME/Dokumente" or ="/abs/path", in shell quoting);
+// empty when the file or the line is missing or malformed, or names the
+// home folder itself (the user switched the folder off).
+fs::path XdgDocumentsFolder(const fs::path& home) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path configHome = config && config[0] == '/' ? fs::path(config) : home / ".config";
+    std::ifstream file(configHome / "user-dirs.dirs");
+    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
+    constexpr std::string_view kHome = "$HOME";
+    fs::path found;
+    for (std::string line; std::getline(file, line);) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, kKey.size(), kKey) != 0) continue;
+        // The quoted value, its backslash escapes undone; the last line wins.
+        std::string value;
+        bool closed = false;
+        for (std::size_t i = start + kKey.size(); i < line.size(); ++i) {
+            if (line[i] == '"') {
+                closed = true;
+                break;
+            }
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            value += line[i];
+        }
+        if (!closed) continue;
+        if (value.starts_with(kHome) && (value.size() == kHome.size() || value[kHome.size()] == '/'))
+            found = home / fs::path(value.substr(kHome.size())).relative_path();
+        else if (value.starts_with('/'))
+            found = value;
+    }
+    // Without a trailing separator, so "$HOME/" and "$HOME" compare equal.
+    auto folder = [](const fs::path& path) {
+        const fs::path normal = path.lexically_normal();
+        return normal.has_filename() || normal == normal.root_path() ? normal : normal.parent_path();
+    };
+    if (found.empty() || folder(found) == folder(home)) return {};
+    return folder(found);
+}
+
+// The user's documents folder: the one the desktop names when it exists,
+// else $HOME/Documents when that exists, else the home folder.
 std::string DocumentsFolder() {
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') return {};
     std::error_code ec;
+    const fs::path xdg = XdgDocumentsFolder(fs::path(home));
+    if (!xdg.empty() && fs::is_directory(xdg, ec)) return xdg.string();
     const fs::path documents = fs::path(home) / "Documents";
     return fs::is_directory(documents, ec) ? documents.string() : std::string(home);
 }

@@ -64,8 +64,10 @@ struct WindowSettings {
     std::string webSite;               // "Web Site": read, never written; the default is the built-in address
 };
 
-// The user's documents folder followed by Vexlo/Programs and Vexlo/States
-// ($HOME/Documents when it exists, else $HOME). Never created here.
+// The user's documents folder followed by Vexlo/Programs and Vexlo/States:
+// the documents folder the desktop names (XDG_DOCUMENTS_DIR in
+// user-dirs.dirs) when it exists, else $HOME/Documents when that exists,
+// else $HOME. Never created here.
 std::string DefaultProgramsFolder();
 std::string DefaultStatesFolder();
 

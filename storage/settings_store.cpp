@@ -304,15 +304,23 @@ bool CSettingsStore::LoadFile(Tree& tree) {
     tree.clear();
     m_diskKnown = false;
     if (m_path.empty()) return true;
-    const FileReadResult read = ReadFileLimited(m_path, kMaxFileSize);
+    std::string why;
+    fs::path foreign;
+    // The memory is private: a link that leads to a file another user
+    // keeps in a shared folder is neither read nor written through. It is
+    // set aside like an unreadable file, and the memory goes on in a file
+    // of this user's own.
+    const bool others = LeadsToOthersSharedFile(m_path, &foreign);
+    const FileReadResult read = others ? FileReadResult{} : ReadFileLimited(m_path, kMaxFileSize);
     if (read.status == FileReadResult::kNotFound) {
         m_diskKnown = true;
         m_diskStamp.reset();
         return true;
     }
 
-    std::string why;
-    if (read.ok()) {
+    if (others) {
+        why = "the settings file leads to " + foreign.string() + ", a file of another user in a shared folder, so it was not read";
+    } else if (read.ok()) {
         std::string parseError;
         if (auto parsed = ParseTree(read.data, &parseError)) {
             tree = std::move(*parsed);
@@ -433,6 +441,7 @@ bool CSettingsStore::Flush() {
     }
     WriteOptions options;
     options.newFileMode = 0600;   // the memory is private
+    options.privateFile = true;
     if (StorageResult written = WriteFileAtomically(m_path, text, options); !written) {
         m_writeProblem = written;
         return false;

@@ -101,7 +101,8 @@ void WriteStateSections(CIniFile& file, const CalcState& s, int windowEnd) {
     }
 }
 
-StorageResult ExportStateFile(const CalcState& s, const std::filesystem::path& path, int windowEnd) {
+StorageResult ExportStateFile(const CalcState& s, const std::filesystem::path& path, int windowEnd,
+                              const WriteOptions& options) {
     const std::string failed = FormatText(kExportStateFailed, path.string());
     if (path.empty()) return StorageResult::Failure(failed, "no file name");
 
@@ -117,7 +118,7 @@ StorageResult ExportStateFile(const CalcState& s, const std::filesystem::path& p
         std::lock_guard lock(s.m_lock);
         WriteStateSections(file, s, windowEnd);
     }
-    const StorageResult written = WriteFileAtomically(path, file.Serialize());
+    const StorageResult written = WriteFileAtomically(path, file.Serialize(), options);
     if (!written) return StorageResult::Failure(failed, written.message + " (" + written.detail + ")", written.reason);
     return StorageResult::Success();
 }

@@ -36,7 +36,8 @@ constexpr std::size_t kMaxStateFileSize = 4u << 20;
 
 // windowEnd is the display window position ("CharIDX"), which the display
 // owns rather than the state.
-StorageResult ExportStateFile(const CalcState& s, const std::filesystem::path& path, int windowEnd);
+StorageResult ExportStateFile(const CalcState& s, const std::filesystem::path& path, int windowEnd,
+                              const WriteOptions& options = {});
 // On success windowEnd receives the imported display window position.
 StorageResult ImportStateFile(CalcState& s, const std::filesystem::path& path, int& windowEnd);
 

@@ -772,12 +772,52 @@ Jede Taste beendet die Eingabe.</translation>
 <context>
     <name>Vexlo</name>
     <message>
-        <source>The calculator&apos;s memory is in use by another Vexlo program (vexlo-cli --memory, or a Vexlo window that cannot be reached). Start Vexlo again when it has finished.</source>
-        <translation>Der Speicher des Rechners wird von einem anderen Vexlo-Programm benutzt (vexlo-cli --memory oder ein Vexlo-Fenster, das nicht erreichbar ist). Starten Sie Vexlo erneut, wenn es beendet ist.</translation>
-    </message>
-    <message>
         <source>Vexlo will not save its settings and memory there.</source>
         <translation>Vexlo speichert seine Einstellungen und seinen Speicher dort nicht.</translation>
+    </message>
+    <message>
+        <source>The calculator&apos;s memory could not be saved.</source>
+        <translation>Der Speicher des Rechners konnte nicht gesichert werden.</translation>
+    </message>
+    <message>
+        <source>Try again (after making room), save the calculator&apos;s state in a file elsewhere, or quit without saving?</source>
+        <translation>Erneut versuchen (nachdem Platz geschaffen wurde), den Zustand des Rechners in einer Datei an anderer Stelle sichern oder ohne Sichern beenden?</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Save the State Elsewhere...</source>
+        <translation>Zustand &amp;anderswo sichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit Without Saving</source>
+        <translation>&amp;Beenden ohne Sichern</translation>
+    </message>
+    <message>
+        <source>%1 was not opened.</source>
+        <translation>%1 wurde nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>The calculator&apos;s memory is in use by another Vexlo program (vexlo-cli --memory). Start Vexlo again when it has finished.</source>
+        <translation>Der Speicher des Rechners wird von einem anderen Vexlo-Programm benutzt (vexlo-cli --memory). Starten Sie Vexlo erneut, wenn es fertig ist.</translation>
+    </message>
+    <message>
+        <source>Vexlo is running already, but its window does not answer (it may be stopped or hung).%1 Start Vexlo again when that window answers, or close it.</source>
+        <translation>Vexlo läuft bereits, aber sein Fenster antwortet nicht (es ist vielleicht angehalten oder hängt).%1 Starten Sie Vexlo erneut, wenn dieses Fenster antwortet, oder schließen Sie es.</translation>
+    </message>
+    <message>
+        <source>Vexlo is running already, but it did not take this request:
+%1
+%2</source>
+        <translation>Vexlo läuft bereits, hat diese Anfrage aber nicht angenommen:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>Vexlo is running already and took this request, but then stopped answering. Its window may or may not show the file.</source>
+        <translation>Vexlo läuft bereits und hat diese Anfrage angenommen, antwortet dann aber nicht mehr. Sein Fenster zeigt die Datei vielleicht, vielleicht auch nicht.</translation>
     </message>
 </context>
 <context>

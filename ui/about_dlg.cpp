@@ -43,6 +43,17 @@ CAboutDlg::CAboutDlg(const QUrl& webSite, QWidget* parent) : QDialog(parent) {
     link->setTextInteractionFlags(Qt::TextBrowserInteraction);
     link->setOpenExternalLinks(true);
 
+    // The licence, with a link to its text.
+    auto* licence = new QLabel(
+        QStringLiteral("Free software under the <a href=\"https://www.gnu.org/licenses/gpl-3.0.html\" "
+                       "style=\"color:#0000ff; text-decoration:underline\">GNU General Public License</a>,<br>"
+                       "version 3 or (at your option) any later version.<br>There is no warranty."),
+        this);
+    licence->setObjectName(QStringLiteral("licence"));
+    licence->setTextFormat(Qt::RichText);
+    licence->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    licence->setOpenExternalLinks(true);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
@@ -50,6 +61,7 @@ CAboutDlg::CAboutDlg(const QUrl& webSite, QWidget* parent) : QDialog(parent) {
     text->addWidget(version);
     text->addWidget(blurb);
     text->addWidget(link);
+    text->addWidget(licence);
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
     row->addSpacing(12);

@@ -6,8 +6,9 @@
 // that time count as one).
 //
 // The sound device is reached through IClickBackend, so tests can stand in
-// for it; MakeSystemClickBackend gives the desktop's (Qt Multimedia when the
-// program was built with it, otherwise a backend without a device).
+// for it; MakeSystemClickBackend gives the desktop's (its sound server when
+// the program was built with the PulseAudio client library, otherwise a
+// backend without a device).
 #pragma once
 
 #include <QByteArray>

@@ -2,11 +2,25 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 
 #include "ui/vexlo_dlg.h"
 
 namespace vexlo {
+
+QStringList DocumentFolders(const QString& exeDir, const QString& dataDirFromBin, const QString& dataDir) {
+    return {exeDir, QDir::cleanPath(QDir(exeDir).filePath(dataDirFromBin)), dataDir};
+}
+
+QString FindDocument(const QString& name, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QFileInfo file(QDir(folder), name);
+        if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
+    }
+    return {};
+}
 
 bool IsReadableDocument(const QString& path) {
     if (path.isEmpty()) return false;

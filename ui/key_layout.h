@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "engine/keys.h"
@@ -100,11 +101,19 @@ inline constexpr std::array<KeyGroupLabel, 3> kKeyGroupLabels = {{
     {"CLEAR", 1037, 1039},       // R-down x<>y BSP
 }};
 
+// The index of a control id's row in the table, or -1. The checks below
+// go by index: a pointer compared with null is no constant expression for
+// every compiler once the undefined-behaviour sanitizer instruments it.
+constexpr int KeyRowOfId(int controlId) {
+    for (std::size_t i = 0; i < kKeyFaces.size(); ++i)
+        if (kKeyFaces[i].controlId == controlId) return static_cast<int>(i);
+    return -1;
+}
+
 // The table row of a control id, or nullptr.
 constexpr const KeyFace* KeyFaceOfId(int controlId) {
-    for (const KeyFace& k : kKeyFaces)
-        if (k.controlId == controlId) return &k;
-    return nullptr;
+    const int row = KeyRowOfId(controlId);
+    return row < 0 ? nullptr : &kKeyFaces[static_cast<std::size_t>(row)];
 }
 
 // The table row of a key index, or nullptr.
@@ -143,9 +152,12 @@ constexpr bool SizesAndBounds() {
 
 constexpr bool GroupsOnOneRow() {
     for (const KeyGroupLabel& g : kKeyGroupLabels) {
-        const KeyFace* a = KeyFaceOfId(g.firstId);
-        const KeyFace* b = KeyFaceOfId(g.lastId);
-        if (!a || !b || a->top != b->top || a->left >= b->left) return false;
+        const int a = KeyRowOfId(g.firstId);
+        const int b = KeyRowOfId(g.lastId);
+        if (a < 0 || b < 0) return false;
+        const KeyFace& first = kKeyFaces[static_cast<std::size_t>(a)];
+        const KeyFace& last = kKeyFaces[static_cast<std::size_t>(b)];
+        if (first.top != last.top || first.left >= last.left) return false;
     }
     return true;
 }
@@ -158,7 +170,7 @@ static_assert(key_layout_checks::SizesAndBounds());
 static_assert(key_layout_checks::GroupsOnOneRow());
 // The control id of the first keys of the table, as the dialog template had them.
 static_assert(kKeyFaces[0].controlId == 1001 && kKeyFaces[0].keyIndex == kKeyOn);
-static_assert(KeyFaceOfId(1019)->keyIndex == kKeyAdd);
+static_assert(KeyRowOfId(1019) >= 0 && kKeyFaces[static_cast<std::size_t>(KeyRowOfId(1019))].keyIndex == kKeyAdd);
 static_assert(kLcdLeft + kLcdWidth == 367 && kLcdTop + kLcdHeight == 82);
 
 }  // namespace vexlo

@@ -129,11 +129,19 @@ inline constexpr std::array kCommands = {
     CommandInfo{kCmdAbout, QT_TRANSLATE_NOOP("Menu", "&About Vexlo..."), "", EnableRule::Always, CheckRule::None},
 };
 
+// The index of a command id's row in the table, or -1. The checks go by
+// index: a pointer compared with null is no constant expression for every
+// compiler once the undefined-behaviour sanitizer instruments it.
+constexpr int CommandRowOf(int id) {
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        if (kCommands[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
 // The row of a command id, or nullptr.
 constexpr const CommandInfo* FindCommand(int id) {
-    for (const CommandInfo& info : kCommands)
-        if (info.id == id) return &info;
-    return nullptr;
+    const int row = CommandRowOf(id);
+    return row < 0 ? nullptr : &kCommands[static_cast<std::size_t>(row)];
 }
 
 // A menu item: a command id, or a separator.
@@ -180,7 +188,7 @@ namespace detail {
 
 constexpr bool AllKnown(std::span<const int> items) {
     for (int id : items)
-        if (id != kSeparator && FindCommand(id) == nullptr) return false;
+        if (id != kSeparator && CommandRowOf(id) < 0) return false;
     return true;
 }
 

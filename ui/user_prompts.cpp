@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace vexlo {
@@ -73,6 +74,18 @@ FileDialogAnswer CQtPrompts::SaveFile(QWidget* parent, const FileDialogRequest& 
 
 void CQtPrompts::Warning(QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, QStringLiteral("Vexlo"), text, QMessageBox::Ok);
+}
+
+int CQtPrompts::Choose(QWidget* parent, const QString& text, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vexlo"), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons) added.append(box.addButton(caption, QMessageBox::AcceptRole));
+    if (added.isEmpty()) return -1;
+    box.setDefaultButton(qobject_cast<QPushButton*>(added.front()));
+    box.setEscapeButton(added.back());
+    box.exec();
+    const int chosen = static_cast<int>(added.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : static_cast<int>(added.size()) - 1;
 }
 
 bool CQtPrompts::Question(QWidget* parent, const QString& text) {

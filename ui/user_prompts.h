@@ -34,6 +34,10 @@ public:
     virtual void Warning(QWidget* parent, const QString& text) = 0;
     // A question with Yes and No buttons and a question icon; true for Yes.
     virtual bool Question(QWidget* parent, const QString& text) = 0;
+    // A warning that offers a choice of buttons (their texts, with
+    // mnemonics; the first is the default): the index of the one chosen,
+    // the last one's when the box is closed otherwise.
+    virtual int Choose(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
 };
 
 // Sets a file dialog up for a request: it opens in the request's folder, or
@@ -57,6 +61,7 @@ public:
     FileDialogAnswer SaveFile(QWidget* parent, const FileDialogRequest& request) override;
     void Warning(QWidget* parent, const QString& text) override;
     bool Question(QWidget* parent, const QString& text) override;
+    int Choose(QWidget* parent, const QString& text, const QStringList& buttons) override;
 };
 
 }  // namespace vexlo

@@ -11,9 +11,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+
 #include "session/calc_session.h"
 #include "session/lifecycle.h"
 #include "storage/settings_store.h"
+#include "storage/state_file.h"
 #include "ui/accessibility.h"
 #include "ui/aux_views.h"
 #include "ui/click_player.h"
@@ -205,7 +208,7 @@ void CVexloDlg::SetClickBackend(std::shared_ptr<IClickBackend> backend) {
 
 void CVexloDlg::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
-        SaveOnClose();
+        SaveOnClose(/*canAsk=*/true);
         // The views go with the window, each saving its placement.
         if (m_views) m_views->CloseAll();
     }
@@ -224,10 +227,10 @@ WindowSettings CVexloDlg::CurrentWindowSettings() {
 
 void CVexloDlg::SaveBeforeExit() {
     if (m_closed) return;
-    SaveOnClose();
+    SaveOnClose(/*canAsk=*/false);
 }
 
-void CVexloDlg::SaveOnClose() {
+void CVexloDlg::SaveOnClose(bool canAsk) {
     // The calculator closes: a run ends after the line it is on, program
     // mode is left, the session's thread and timers stop. Then the memory
     // and the window's settings go back to the store.
@@ -237,10 +240,41 @@ void CVexloDlg::SaveOnClose() {
     const WindowSettings settings = CurrentWindowSettings();
     m_session.Close();
     if (!m_store) return;
-    // A failed save is no reason to keep the window; it is told on
-    // standard error (a write-protected file was told at the start).
-    if (!CloseCalculator(m_session.State(), *m_store, settings) && !m_store->IsWriteProtected())
-        qWarning("vexlo: the calculator's memory was not saved: %s", m_store->WriteProblem().UserText().c_str());
+    // A write-protected file was told at the start and is left as it is.
+    while (!CloseCalculator(m_session.State(), *m_store, settings) && !m_store->IsWriteProtected()) {
+        const std::string problem = m_store->WriteProblem().UserText();
+        std::fprintf(stderr, "vexlo: the calculator's memory was not saved: %s\n", problem.c_str());
+        // Nobody to ask (the display has gone): the message above is all.
+        if (!canAsk) return;
+        // The work typed since the start is not lost without the user's word.
+        const QString text =
+            QCoreApplication::translate("Vexlo", "The calculator's memory could not be saved.") + QLatin1Char('\n') +
+            TranslateCoreText(m_store->WriteProblem()) + QStringLiteral("\n\n") +
+            QCoreApplication::translate("Vexlo",
+                                        "Try again (after making room), save the calculator's state in a file "
+                                        "elsewhere, or quit without saving?");
+        const int choice = Prompts().Choose(this, text,
+                                            {QCoreApplication::translate("Vexlo", "&Retry"),
+                                             QCoreApplication::translate("Vexlo", "&Save the State Elsewhere..."),
+                                             QCoreApplication::translate("Vexlo", "&Quit Without Saving")});
+        if (choice == 0) continue;
+        if (choice == 1 && SaveStateElsewhere()) return;
+        if (choice == 1) continue;   // cancelled or failed: ask again
+        return;
+    }
+}
+
+bool CVexloDlg::SaveStateElsewhere() {
+    FileDialogRequest request{QCoreApplication::translate("FileCommands", "Export Vexlo State"),
+                              QString::fromStdString(m_windowSettings.statesFolder),
+                              {QCoreApplication::translate("FileCommands", "Vexlo State (*.state)")}, 0,
+                              QStringLiteral("state")};
+    const FileDialogAnswer answer = Prompts().SaveFile(this, request);
+    if (answer.path.isEmpty()) return false;
+    const StorageResult result =
+        ExportStateFile(m_session.State(), std::filesystem::path(answer.path.toStdString()), m_session.WindowEnd());
+    if (!result) Prompts().Warning(this, TranslateCoreText(result));
+    return static_cast<bool>(result);
 }
 
 // ------------------------------------------------------------ hand-over

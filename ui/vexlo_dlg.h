@@ -184,7 +184,12 @@ private:
     bool FaceEvent(QEvent* event);
     bool MenuKey(QKeyEvent* event);
     void GiveKeysBackAfterMenu();
-    void SaveOnClose();
+    // The close's save. When the store cannot be written (a full disk),
+    // canAsk: the user chooses to try again, to save the calculator's state
+    // in a file elsewhere, or to quit without saving; otherwise it is told
+    // on standard error only.
+    void SaveOnClose(bool canAsk);
+    bool SaveStateElsewhere();
     // Tells a problem of a hand-over; problems that come while the box is
     // up are gathered into the next one.
     void WarnFromOutside(const QString& problem);

@@ -184,6 +184,9 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("Usage: vexlo-cli [OPTIONS] [KEY ...]", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("--max-run-seconds"), std::string::npos);
+    // Every exit code is listed, each on a line of its own.
+    for (int code = 0; code <= 5; ++code)
+        EXPECT_NE(r.out.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
     r = Run({"-h", "1", "+"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("Usage:", 0), 0u);

@@ -94,8 +94,11 @@ TEST_F(SessionTest, AJobsKeysRunTogetherAndTypedKeysWaitBehindItInOrder) {
     EXPECT_EQ(Register(3), 9u);
 }
 
-// Two jobs posted from two threads at once, each 20 increments of its own
-// register, and 20 typed increments of a third: all end at 20.
+// Two requests from outside posted from two threads at once, each 20
+// increments of its own register, and 20 typed increments of a third: all
+// end at 20. (A job posted with plain Post may land between two typed keys
+// and change the stack under them; requests from outside wait for the
+// keyboard to rest.)
 TEST_F(SessionTest, JobsFromSeveralThreadsAndTypedKeysNeverUndoEachOther) {
     auto loop = [](int reg) {
         std::vector<int> keys;
@@ -106,9 +109,9 @@ TEST_F(SessionTest, JobsFromSeveralThreadsAndTypedKeysNeverUndoEachOther) {
     Type("DEC");
     const std::vector<int> first = loop(1), second = loop(2), typed = loop(9);
     auto post = [this](const std::vector<int>& keys) {
-        m_session->Post([keys](CCalcSession& turn) {
+        m_session->PostAfterTyping([keys](CCalcSession& turn) {
             for (int key : keys) turn.PressAndWait(key, Milliseconds(0));
-        }, false);
+        });
     };
     std::thread a([&] { post(first); });
     std::thread b([&] { post(second); });

@@ -203,6 +203,115 @@ TEST(AtomicFile, LinksPlantedByOthersInSharedFoldersAreNotFollowed) {
     EXPECT_EQ(ReadBytes(victim), "precious");
 }
 
+// A link planted by another user is refused wherever it stands in the
+// path, a folder's link as well as the file's own; the folder it leads to
+// is left as it was, without even a temporary file.
+TEST(AtomicFile, LinksPlantedByOthersAreRefusedAtEveryComponentOfThePath) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "planting another user's link needs root";
+    CTempFolder folder;
+    const fs::path shared = folder / "shared";
+    const fs::path plain = folder / "plain";
+    const fs::path victim = folder / "victim";
+    for (const fs::path& dir : {shared, plain, victim}) fs::create_directory(dir);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    auto plant = [](const fs::path& target, const fs::path& link) {
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), kOtherUid, kOtherGid), 0);
+    };
+    plant(victim, shared / "dl");                    // another user's link to a folder
+    plant("../victim", shared / "relative");         // ... by a relative path
+    fs::create_symlink(victim, shared / "mine");     // this user's own link
+    fs::create_symlink(shared / "dl", plain / "via");   // an own link to the planted one
+    fs::create_directory(shared / "sub");
+    plant(folder / "victim", shared / "sub" / "deeper");   // in a plain folder below the shared one
+
+    struct Case {
+        const char* name;
+        fs::path path;
+        bool written;
+    };
+    const Case cases[] = {
+        {"through another user's folder link", shared / "dl" / "x.state", false},
+        {"through a relative folder link", shared / "relative" / "x.state", false},
+        {"through an own link that leads to a planted one", plain / "via" / "x.state", false},
+        {"through a folder link two levels on", shared / "dl" / "." / "y.state", false},
+        {"through this user's own folder link", shared / "mine" / "x.state", true},
+        {"through another user's link in a folder that is not shared", shared / "sub" / "deeper" / "z.state", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(victim)) fs::remove(entry.path());
+        const StorageResult r = WriteFileAtomically(c.path, "written");
+        EXPECT_EQ(r.ok, c.written) << r.message << " " << r.detail;
+        const fs::path landed = victim / c.path.filename();
+        if (c.written) {
+            EXPECT_EQ(ReadBytes(landed), "written");
+        } else {
+            EXPECT_EQ(r.message, "Access to " + c.path.string() + " was denied.");
+            EXPECT_NE(r.detail.find("is a link another user placed in a shared folder"), std::string::npos) << r.detail;
+            EXPECT_TRUE(fs::is_empty(victim)) << "something was created through the link";
+        }
+    }
+}
+
+// The memory is private: written through an own link, it never goes into
+// a file another user keeps in a shared folder, even where the system
+// would let us (as root); an ordinary file keeps its owner as a shell
+// redirect would.
+TEST(AtomicFile, APrivateFileIsNeverWrittenIntoAnotherUsersSharedFile) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "another user's file needs root";
+    CTempFolder folder;
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path theirs = shared / "settings.ini";
+    WriteBytes(theirs, "theirs");
+    ASSERT_EQ(::chown(theirs.c_str(), kOtherUid, kOtherGid), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+    const fs::path link = folder / "settings.ini";
+    fs::create_symlink(theirs, link);
+
+    fs::path where;
+    EXPECT_TRUE(LeadsToOthersSharedFile(link, &where));
+    EXPECT_EQ(where, theirs);
+    EXPECT_FALSE(LeadsToOthersSharedFile(folder / "nothing.ini"));
+
+    WriteOptions privateFile;
+    privateFile.privateFile = true;
+    const StorageResult refused = WriteFileAtomically(link, "memory", privateFile);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.detail.find("belongs to another user"), std::string::npos) << refused.detail;
+    EXPECT_EQ(ReadBytes(theirs), "theirs");
+
+    ASSERT_TRUE(WriteFileAtomically(link, "export"));
+    struct stat st{};
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOtherUid);
+    EXPECT_EQ(ReadBytes(theirs), "export");
+}
+
+// A program that writes for another one gives that one's file-creation
+// mask: a new file gets it, an existing one keeps its mode.
+TEST(AtomicFile, ANewFileTakesTheCreationMaskGiven) {
+    CTempFolder folder;
+    const mode_t oldMask = ::umask(022);
+    for (const auto& [mask, mode] : std::vector<std::pair<unsigned, unsigned>>{{077, 0600}, {002, 0664}, {0, 0666}}) {
+        WriteOptions options;
+        options.creationMask = mask;
+        const fs::path target = folder / ("m" + std::to_string(mask));
+        ASSERT_TRUE(WriteFileAtomically(target, "x", options));
+        struct stat st{};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << mask;
+        options.creationMask = 0;
+        ASSERT_TRUE(WriteFileAtomically(target, "again", options));
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << "an existing file keeps its mode";
+    }
+    EXPECT_EQ(ProcessUmask(), 022u);
+    ::umask(oldMask);
+}
+
 TEST(AtomicFile, WriteProtectedFilesAreRefusedAsAShellRedirectWouldRefuseThem) {
     CTempFolder folder;
     fs::permissions(folder.Path(), fs::perms::all);

@@ -337,6 +337,44 @@ TEST_F(SettingsStore, ANewSettingsFileIsPrivateInAPrivateFolder) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// settings.ini as a link to a file another user keeps in a shared folder:
+// that file is neither read nor written; the link is set aside and the
+// memory goes on in a private file of this user's own.
+TEST_F(SettingsStore, ALinkToAnotherUsersSharedFileIsSetAsideForAnOwnFile) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "another user's file needs root";
+    const fs::path shared = folder / "shared";
+    fs::create_directories(shared);
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path theirs = shared / "settings.ini";
+    const std::string planted = "[K]\n\"N\"=dword:00000007\n";
+    WriteBytes(theirs, planted);
+    ASSERT_EQ(::chown(theirs.c_str(), kOtherUid, kOtherGid), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+    fs::create_symlink(theirs, file);
+    {
+        CSettingsStore store(file);
+        CSettingsKey key(store);
+        key.Open("K", SettingsAccess::kReadWrite);
+        EXPECT_EQ(key.ReadNumber("N", 1), 1u) << "the other user's file was read";
+        EXPECT_NE(store.LoadProblem().find("a file of another user in a shared folder"), std::string::npos)
+            << store.LoadProblem();
+        EXPECT_EQ(store.SetAsidePath(), fs::path(file) += ".bad");
+        key.WriteNumber("N", 2);
+    }
+    EXPECT_EQ(ReadBytes(theirs), planted);
+    struct stat st{};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(fs::is_symlink(fs::path(file) += ".bad"));
+    CSettingsStore again(file);
+    CSettingsKey key(again);
+    key.Open("K", SettingsAccess::kRead);
+    EXPECT_EQ(key.ReadNumber("N", 0), 2u);
+}
+
 TEST_F(SettingsStore, AReadOnlySettingsFileIsLeftAloneAndSaysWhy) {
     fs::create_directories(file.parent_path());
     const std::string text = "[K]\n\"N\"=dword:00000001\n";

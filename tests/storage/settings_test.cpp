@@ -1,8 +1,14 @@
 // Continuous memory: LoadSettings and SaveSettings against a store in a
 // temporary folder, and the "Internal Memory" image.
+#include <stdlib.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -488,6 +494,85 @@ TEST_F(Settings, ATimedDisplayDoesNotPersistItsTemporaryMode) {
         EXPECT_EQ(k.ReadNumber("Number Mode", 0), static_cast<uint32_t>(c.expected));
         EXPECT_EQ(k.ReadNumber("Float Mode", 0), c.expected == kModeFloat ? 99u : 0u);
     }
+}
+
+// ------------------------------------------------------- the file folders
+
+// HOME and XDG_CONFIG_HOME pointed into a temporary folder for one test,
+// and put back afterwards.
+class DocumentsFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        fs::create_directories(Home());
+        ::setenv("HOME", Home().c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) value ? (void)::setenv(name, value->c_str(), 1) : (void)::unsetenv(name);
+    }
+
+    fs::path Home() const { return folder / "home"; }
+    void UserDirs(const fs::path& config, const std::string& text) {
+        fs::create_directories(config);
+        WriteBytes(config / "user-dirs.dirs", text);
+    }
+
+    CTempFolder folder;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(DocumentsFolder, TheDesktopsDocumentsFolderComesFirst) {
+    const fs::path other = folder / "elsewhere" / "papers";
+    fs::create_directories(other);
+    fs::create_directories(Home() / "Dokumente");
+    fs::create_directories(Home() / "My \"Docs\"");
+    struct Case {
+        const char* what;
+        std::string userDirs;   // empty: no file
+        bool documentsExists;   // $HOME/Documents
+        fs::path expected;      // the folder below which Vexlo/... lies
+    };
+    const std::string header = "# This file is written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n";
+    const Case cases[] = {
+        {"no user-dirs file", "", true, Home() / "Documents"},
+        {"no user-dirs file, no Documents", "", false, Home()},
+        {"below the home folder", header + "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", true, Home() / "Dokumente"},
+        {"an absolute path", header + "XDG_DOCUMENTS_DIR=\"" + other.string() + "/\"\n", true, other},
+        {"quoted characters", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", false, Home() / "My \"Docs\""},
+        {"the last line wins", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n  XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", true,
+         Home() / "Dokumente"},
+        {"a folder that does not exist", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n", true, Home() / "Documents"},
+        {"switched off: the home folder", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", true, Home() / "Documents"},
+        {"commented out", "# XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", false, Home()},
+        {"not quoted", "XDG_DOCUMENTS_DIR=$HOME/Dokumente\n", false, Home()},
+        {"relative", "XDG_DOCUMENTS_DIR=\"Dokumente\"\n", false, Home()},
+        {"another variable's $HOME prefix", "XDG_DOCUMENTS_DIR=\"$HOMEDIR/Dokumente\"\n", false, Home()},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Home() / ".config");
+        fs::remove_all(Home() / "Documents");
+        if (!c.userDirs.empty()) UserDirs(Home() / ".config", c.userDirs);
+        if (c.documentsExists) fs::create_directories(Home() / "Documents");
+        EXPECT_EQ(DefaultProgramsFolder(), (c.expected / "Vexlo" / "Programs").string()) << c.what;
+        EXPECT_EQ(DefaultStatesFolder(), (c.expected / "Vexlo" / "States").string()) << c.what;
+    }
+}
+
+TEST_F(DocumentsFolder, TheUserDirsFileIsReadFromTheConfigurationFolder) {
+    fs::create_directories(Home() / "Dokumente");
+    const fs::path config = folder / "config";
+    UserDirs(config, "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(DefaultProgramsFolder(), (Home() / "Dokumente" / "Vexlo" / "Programs").string());
+    // Not absolute: ignored, as the settings file ignores it.
+    ::setenv("XDG_CONFIG_HOME", "config", 1);
+    EXPECT_EQ(DefaultProgramsFolder(), (Home() / "Vexlo" / "Programs").string());
+    ::unsetenv("HOME");
+    EXPECT_EQ(DefaultProgramsFolder(), "");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/other_user.h"
 
+#include <gtest/gtest.h>
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +13,9 @@ namespace vexlo::testing {
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
 void GiveToOrdinaryUser(const std::filesystem::path& path) {
-    if (RunningAsRoot()) (void)::lchown(path.c_str(), kOtherUid, kOtherGid);
+    if (RunningAsRoot()) {
+        EXPECT_EQ(::lchown(path.c_str(), kOtherUid, kOtherGid), 0) << path;
+    }
 }
 
 std::string RunAsOrdinaryUser(const std::function<std::string()>& check) {

@@ -113,6 +113,23 @@ TEST_F(AppProcess, ASecondStartHandsItsFileToTheFirstAndEnds) {
     first.Wait(30);
 }
 
+// A desktop without a sound server: the key click is off, and the start
+// says nothing about it (or anything else).
+TEST_F(AppProcess, AStartWithoutASoundServerPrintsNothing) {
+    CliCall call = App();
+    call.env.push_back({"PULSE_SERVER", ""});   // the runtime folder has no server's socket
+    CBackgroundProcess app(call);
+    ASSERT_TRUE(WaitForApp(app));
+    app.Signal(SIGTERM);
+    const CliResult r = app.Wait(30);
+    EXPECT_EQ(app.EndSignal(), SIGTERM);
+    // The off-screen platform's own note aside (a window it cannot raise).
+    std::string err = r.err;
+    const std::string note = "This plugin does not support raise()\n";
+    for (std::size_t at; (at = err.find(note)) != std::string::npos;) err.erase(at, note.size());
+    EXPECT_EQ(err, "");
+}
+
 TEST_F(AppProcess, LosingTheXServerSavesTheMemory) {
     if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
     // A display number of its own.

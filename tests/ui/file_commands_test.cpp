@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "storage/program_file.h"
+#include "storage/state_file.h"
 #include "storage/settings.h"
 #include "ui/user_prompts.h"
 #include "window_fixture.h"
@@ -288,6 +290,46 @@ TEST_F(FileCommandsTest, TheCommandsDoNothingWhileTheCalculatorIsOff) {
     Win().Commands().Run(kCmdSaveProgram);
     EXPECT_TRUE(m_prompts.requests.empty());
     EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("x.vxl"))));
+}
+
+// ------------------------------------------------------- a full disk at close
+
+class FullDiskAtCloseTest : public WindowTest {
+protected:
+    // The settings in a folder of their own that goes away once the window
+    // is up: every save fails from then on, as on a full disk.
+    void OpenThenBreakTheStore() {
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("cfg")));
+        m_settingsPath = TempPath(QStringLiteral("cfg/settings.ini"));
+        Open();
+        ClickKeys("ON DEC 4 2 STO 7");
+        ASSERT_TRUE(QDir(TempPath(QStringLiteral("cfg"))).removeRecursively());
+        QFile blocker(TempPath(QStringLiteral("cfg")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+};
+
+TEST_F(FullDiskAtCloseTest, TheUserMayTryAgainThenSaveTheStateElsewhere) {
+    OpenThenBreakTheStore();
+    m_prompts.choiceAnswers = {0, 1};   // Retry (fails again), then Save the State Elsewhere...
+    m_prompts.answers.push_back({TempPath(QStringLiteral("rescued.state")), 0});
+    CloseWindow();
+    ASSERT_EQ(m_prompts.choices.size(), 2u);
+    EXPECT_TRUE(m_prompts.choices[0].contains(QStringLiteral("could not be saved"))) << m_prompts.choices[0].toStdString();
+    // The typed work is in the file the user chose.
+    CCalcSession fresh(SessionConfig{nullptr, false, false});
+    int windowEnd = 8;
+    ASSERT_TRUE(ImportStateFile(fresh.State(), TempPath(QStringLiteral("rescued.state")).toStdString(), windowEnd));
+    EXPECT_EQ(fresh.State().ReadRegister(7), 42u);
+}
+
+TEST_F(FullDiskAtCloseTest, QuitWithoutSavingClosesAtOnce) {
+    OpenThenBreakTheStore();
+    m_prompts.choiceAnswers = {2};
+    CloseWindow();
+    EXPECT_EQ(m_prompts.choices.size(), 1u);
+    EXPECT_FALSE(Win().isVisible());
+    EXPECT_FALSE(QFileInfo::exists(TempPath(QStringLiteral("rescued.state"))));
 }
 
 }  // namespace

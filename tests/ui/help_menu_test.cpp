@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
@@ -190,6 +192,41 @@ TEST_F(HelpMenuTest, ADamagedProgramFileOpenedAtStartIsReportedAsTheMenuReportsI
     Win().Commands().Run(kCmdLoadProgram);
     ASSERT_EQ(m_prompts.warnings.size(), 2u);
     EXPECT_EQ(m_prompts.warnings[1], m_prompts.warnings[0]);
+}
+
+// The documents are looked for beside the program (a build tree), in the
+// data folder relative to it (an installation under any prefix), then in
+// the configured data folder; the documentation folder is not one of them.
+TEST(HelpDocuments, AreFoundBesideTheProgramOrInTheDataFolder) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir top(root.path());
+    const QString bin = top.filePath(QStringLiteral("prefix/bin"));
+    const QString data = top.filePath(QStringLiteral("prefix/share/vexlo"));
+    const QString configured = top.filePath(QStringLiteral("usr/share/vexlo"));
+    const QString docDir = top.filePath(QStringLiteral("prefix/share/doc/vexlo"));
+    for (const QString& folder : {bin, data, configured, docDir}) ASSERT_TRUE(QDir().mkpath(folder));
+    auto write = [](const QString& folder, const char* name) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html></html>");
+        return file.fileName();
+    };
+    const QStringList folders = DocumentFolders(bin, QStringLiteral("../share/vexlo"), configured);
+    EXPECT_EQ(folders, QStringList({bin, data, configured}));
+
+    const QString installedGuide = write(data, "vexlo-guide.html");
+    write(configured, "vexlo-guide.html");
+    const QString configuredManual = write(configured, "vexlo-manual.html");
+    write(docDir, "vexlo-notes.html");
+    EXPECT_EQ(FindDocument(QStringLiteral("vexlo-guide.html"), folders), installedGuide);
+    EXPECT_EQ(FindDocument(QStringLiteral("vexlo-manual.html"), folders), configuredManual);
+    EXPECT_EQ(FindDocument(QStringLiteral("vexlo-notes.html"), folders), QString());
+    // A folder of that name is no document; a build tree's own copy wins.
+    ASSERT_TRUE(QDir(bin).mkdir(QStringLiteral("vexlo-manual.html")));
+    EXPECT_EQ(FindDocument(QStringLiteral("vexlo-manual.html"), folders), configuredManual);
+    const QString builtGuide = write(bin, "vexlo-guide.html");
+    EXPECT_EQ(FindDocument(QStringLiteral("vexlo-guide.html"), folders), builtGuide);
 }
 
 }  // namespace

@@ -298,12 +298,22 @@ TEST_F(HeldKeyTest, RunStopHeldStartsAProgramOnceAndAKeyHeldToStopItEntersNothin
     Hold(Qt::Key_5, QStringLiteral("5"), 14, 5);         // stops it, then repeats
     ASSERT_TRUE(WaitFor([&] { return !running(); }, 5000));
     ASSERT_TRUE(Session().WaitIdle());
+    QTest::qWait(100);
     const uint64_t count = x();
     EXPECT_GE(count, 2u);
     EXPECT_FALSE(Key(kKey5)->IsPressed());
-    Hold(Qt::Key_5, QStringLiteral("5"), 14, 0);         // a new keystroke is a 5
-    ASSERT_TRUE(WaitFor([&] { return x() == 5u; }, 5000));
-    EXPECT_EQ(read([](const CalcState& s) { return s.Y(); }), count);
+    // The held 5 and its repeats entered nothing.
+    EXPECT_EQ(x(), count);
+    // A new keystroke is a 5: a number of its own, or, when the run stopped
+    // right after its digit line "1" with that number still being keyed,
+    // the next digit of it.
+    const bool keying = read([](const CalcState& s) { return !s.m_entryDone; });
+    Hold(Qt::Key_5, QStringLiteral("5"), 14, 0);
+    const uint64_t expected = keying ? count * 16 + 5 : 5u;
+    ASSERT_TRUE(WaitFor([&] { return x() == expected; }, 5000)) << x() << " after " << count;
+    if (!keying) {
+        EXPECT_EQ(read([](const CalcState& s) { return s.Y(); }), count);
+    }
 }
 
 TEST_F(HeldKeyTest, APressWhoseReleaseAlreadyCountedEntersNothing) {

@@ -13,12 +13,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_process.h"
 #include "support/sample_listings.h"
@@ -26,6 +29,7 @@
 #include "session/live_link.h"
 #include "session/live_socket.h"
 #include "session/owner_lock.h"
+#include "storage/ini_file.h"
 #include "support/other_user.h"
 #include "session/live_link_server.h"
 #include "ui/hand_over.h"
@@ -99,6 +103,59 @@ protected:
         EXPECT_TRUE(finished);
         EXPECT_FALSE(result.timedOut);
         return result;
+    }
+    // The same, with the file-creation mask given to the tool.
+    CliResult ToolWithMask(const std::string& mask, const Args& args) {
+        Args shell = {"-c", "umask " + mask + " && exec \"$0\" \"$@\"", CliPath()};
+        shell.insert(shell.end(), args.begin(), args.end());
+        CliCall call = Call(shell);
+        call.program = "/bin/sh";
+        CliResult result;
+        std::atomic<bool> done{false};
+        std::thread tool([&] {
+            result = RunTool(call, 60);
+            done = true;
+        });
+        const bool finished = WaitFor([&] { return done.load(); }, 70000);
+        tool.join();
+        EXPECT_TRUE(finished);
+        return result;
+    }
+    // A client of our own, connected while the window handles no event.
+    int ConnectRaw() const {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socket = live::SocketPathFor(Settings()).string();
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // Reads frames while the window goes on, until a final reply, the end
+    // of the connection or the bound; the payloads in order.
+    std::vector<std::string> ReadFrames(int fd, int timeoutMs = 30000) {
+        std::vector<std::string> payloads;
+        live::CFrameReader reader;
+        bool ended = false;
+        WaitFor(
+            [&] {
+                char buffer[4096];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return ended = true;
+                if (n < 0) return false;
+                auto state = reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+                for (; state == live::CFrameReader::kComplete; state = reader.Next()) {
+                    payloads.emplace_back(reader.Payload());
+                    const auto reply = live::DecodeReply(payloads.back());
+                    if (!reply || reply->status != live::Reply::kWorking) ended = true;
+                }
+                return ended || state == live::CFrameReader::kBad;
+            },
+            timeoutMs);
+        return payloads;
     }
     std::string Path(const std::string& name) const { return TempPath(QString::fromStdString(name)).toStdString(); }
     void Write(const std::string& name, const std::string& text) const {
@@ -212,7 +269,7 @@ TEST_F(LiveLinkTest, AProgramTheUserRunsIsWaitedForUpToTheWaitSeconds) {
     ASSERT_TRUE(LoadProgram(State(), Path("loop.txt"), ProgramFormat::kListing));
     ClickKeys("GSB B");
     ASSERT_TRUE(Running());
-    const CliResult r = Tool({"--memory", "--wait-seconds", "0.3", "5"});
+    const CliResult r = Tool({"--memory", "--wait-seconds", "2", "5"});
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_NE(r.err.find("running a program"), std::string::npos) << r.err;
     EXPECT_TRUE(Running());   // the user's run goes on
@@ -249,12 +306,9 @@ TEST_F(LiveLinkTest, ASecondStartShowsTheWindowAndOpensItsFile) {
     std::optional<live::Reply> reply;
     std::atomic<bool> done{false};
     std::thread second([&] {
-        std::string why;
-        const int fd = live::Connect(live::SocketPathFor(Settings()), why);
-        if (fd >= 0) {
-            reply = live::Exchange(fd, show, why);
-            ::close(fd);
-        }
+        live::ExchangeLimits limits;
+        limits.deadline = live::Clock::now() + std::chrono::seconds(10);
+        reply = live::Ask(live::SocketPathFor(Settings()), show, limits).reply;
         done = true;
     });
     ASSERT_TRUE(WaitFor([&] { return done.load(); }, 10000));
@@ -263,6 +317,106 @@ TEST_F(LiveLinkTest, ASecondStartShowsTheWindowAndOpensItsFile) {
     EXPECT_EQ(reply->status, live::Reply::kDone);
     EXPECT_FALSE(Win().isMinimized());
     EXPECT_EQ(State().m_program.m_lastLine, 4);
+}
+
+// The files the app writes for the tool get the tool's file-creation mask,
+// not the app's: under umask 077 an export is private.
+TEST_F(LiveLinkTest, FilesTheAppWritesForTheToolGetTheToolsMode) {
+    const mode_t appMask = ::umask(022);
+    OpenApp();
+    for (const auto& [mask, mode] : std::vector<std::pair<std::string, unsigned>>{{"077", 0600}, {"002", 0664}}) {
+        SCOPED_TRACE(mask);
+        const std::string state = Path("out-" + mask + ".state");
+        const std::string program = Path("out-" + mask + ".txt");
+        const CliResult r = ToolWithMask(mask, {"--memory", "-o", state, "--save-program", program, "DEC", "1"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (const std::string& file : {state, program}) {
+            struct stat st{};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+            EXPECT_EQ(st.st_mode & 0777, mode) << file;
+        }
+    }
+    ::umask(appMask);
+}
+
+// A request under way is answered "working" at once and on and on while it
+// lasts, so that the tool can tell an app at work from one that hangs; then
+// comes the one final reply.
+TEST_F(LiveLinkTest, ARequestUnderWayIsAnsweredWorkingUntilItsFinalReply) {
+    OpenApp();
+    Write("loop.txt", kLoopListing);
+    live::Request request;
+    request.programFile = Path("loop.txt");
+    request.keys = {kKeyGsb, kKeyB};
+    request.maxRunMs = 2500;
+    const int fd = ConnectRaw();
+    ASSERT_GE(fd, 0);
+    const std::string frame = live::Frame(live::EncodeRequest(request));
+    ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    const std::vector<std::string> payloads = ReadFrames(fd);
+    ::close(fd);
+    ASSERT_GE(payloads.size(), 3u);
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        const auto reply = live::DecodeReply(payloads[i]);
+        ASSERT_TRUE(reply) << i;
+        if (i + 1 < payloads.size()) {
+            EXPECT_EQ(reply->status, live::Reply::kWorking) << i;
+        } else {
+            EXPECT_EQ(reply->status, live::Reply::kDone);
+            EXPECT_EQ(reply->exitCode, 3);   // stopped at the run's limit
+        }
+    }
+}
+
+// A tool that has gone before its request begins (stopped, or given up at
+// its deadline) never has its keys pressed.
+TEST_F(LiveLinkTest, ARequestWhoseToolHasGoneIsNeverBegun) {
+    OpenApp();
+    ClickKeys("ON DEC 4 STO 5");
+    live::Request request;
+    request.keys = {kKeyDec, kKey7, kKeySto, kKey5};
+    const int fd = ConnectRaw();
+    ASSERT_GE(fd, 0);
+    const std::string frame = live::Frame(live::EncodeRequest(request));
+    ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    ::close(fd);   // before the window had a chance to read it
+    QTest::qWait(500);
+    EXPECT_EQ(State().ReadRegister(5), 4u);
+    EXPECT_EQ(Tool({"--memory", "RCL", "5"}).out, "4 d\n");   // the link still works
+}
+
+// A tool of the first version is told in its own words why nothing was done.
+TEST_F(LiveLinkTest, AToolOfTheFirstVersionIsRefusedInItsOwnForm) {
+    OpenApp();
+    ClickKeys("ON 1");
+    auto field = [](uint8_t tag, std::string_view bytes) {
+        std::string out(1, static_cast<char>(tag));
+        uint8_t length[4];
+        PutLe32(length, static_cast<uint32_t>(bytes.size()));
+        return out.append(reinterpret_cast<const char*>(length), 4).append(bytes);
+    };
+    auto number = [](uint32_t v) {
+        uint8_t b[4];
+        PutLe32(b, v);
+        return std::string(reinterpret_cast<const char*>(b), 4);
+    };
+    const std::string old = field(1, number(1)) + field(2, number(1)) + field(3, std::string(1, char(kKeyAdd)));
+    const int fd = ConnectRaw();
+    ASSERT_GE(fd, 0);
+    const std::string frame = live::Frame(old);
+    ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    const std::vector<std::string> payloads = ReadFrames(fd, 10000);
+    ::close(fd);
+    ASSERT_EQ(payloads.size(), 1u);
+    EXPECT_EQ(live::PayloadVersion(payloads[0]), 1u);
+    // Its fields after the version are those of a refusal of ours.
+    const std::string refusal = live::EncodeReply(
+        {live::Reply::kRefused, 1, {},
+         "vexlo-cli: this vexlo-cli speaks version 1 of the live link and the running Vexlo app version 2; nothing "
+         "was done. Close the app (it saves the memory) and run the command again, or use the vexlo-cli of the "
+         "app's version.\n"});
+    EXPECT_EQ(payloads[0].substr(9), refusal.substr(9));
+    EXPECT_EQ(Lcd(), "       1 H");
 }
 
 TEST_F(LiveLinkTest, AnotherUserIsRefused) {

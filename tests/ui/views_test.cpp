@@ -16,7 +16,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "display/register_text.h"
 #include "engine/float_format.h"
@@ -37,6 +39,13 @@ protected:
         WindowTest::SetUp();
         Open();
         ClickKeys("ON");
+    }
+
+    // X while a run may be going: the runner thread writes it under the
+    // state's lock.
+    uint64_t LockedX() {
+        std::lock_guard lock(State().m_lock);
+        return State().X();
     }
 
     CVisibleStack* Stack() { return Win().Views().StackView(); }
@@ -454,7 +463,7 @@ TEST_F(ViewsTest, TheViewsFollowAProgramRun) {
     CRegisterView& registers = OpenRegisters();
     CProgramView& program = OpenProgram();
     ClickKeys("GSB A");
-    ASSERT_TRUE(WaitFor([&] { return State().m_program.m_running.load() && State().X() > 2u; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return State().m_program.m_running.load() && LockedX() > 2u; }, 8000));
     Click(kKeyRunStop);
     ASSERT_TRUE(WaitFor([&] { return !State().m_program.m_running.load(); }, 5000));
     // Once the run has stopped the views show where it stopped.
@@ -480,7 +489,7 @@ TEST_F(ViewsTest, AFastRunIsNotRefreshedLineByLine) {
     QTest::qWait(50);
     const int before = stack.FieldWrites();
     ClickKeys("GSB A");
-    ASSERT_TRUE(RunUntil([&] { return State().m_program.m_running.load() && State().X() > 2000u; }, 30000));
+    ASSERT_TRUE(RunUntil([&] { return State().m_program.m_running.load() && LockedX() > 2000u; }, 30000));
     Click(kKeyRunStop);
     ASSERT_TRUE(WaitFor([&] { return !State().m_program.m_running.load(); }, 5000));
     // The count is in X, or in Y when the run stopped after the 1.

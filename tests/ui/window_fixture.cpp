@@ -86,6 +86,17 @@ bool CFakePrompts::Question(QWidget*, const QString& text) {
     return yes;
 }
 
+int CFakePrompts::Choose(QWidget*, const QString& text, const QStringList& buttons) {
+    choices.push_back(text);
+    if (choiceAnswers.empty()) {
+        ADD_FAILURE() << "unexpected choice: \"" << text.toStdString() << "\"";
+        return static_cast<int>(buttons.size()) - 1;
+    }
+    const int chosen = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return chosen;
+}
+
 CModalWatchdog::CModalWatchdog() {
     m_timer.setInterval(50);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Check(); });

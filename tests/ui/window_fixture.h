@@ -46,8 +46,11 @@ public:
     FileDialogAnswer SaveFile(QWidget*, const FileDialogRequest& request) override;
     void Warning(QWidget*, const QString& text) override { warnings.push_back(text); }
     bool Question(QWidget*, const QString& text) override;
+    int Choose(QWidget*, const QString& text, const QStringList& buttons) override;
 
     std::deque<FileDialogAnswer> answers;
+    std::deque<int> choiceAnswers;   // the buttons chosen (indexes)
+    std::vector<QString> choices;    // the texts that offered a choice
     std::deque<bool> questionAnswers;
     std::vector<QString> questions;
     std::vector<FileDialogRequest> requests;
@@ -155,7 +158,10 @@ protected:
     void WriteOptions(const std::function<void(CSettingsKey&)>& write);
 
     QString TempPath(const QString& name) const { return m_dir.filePath(name); }
-    QString SettingsPath() const { return TempPath(QStringLiteral("settings.ini")); }
+    QString SettingsPath() const {
+        return m_settingsPath.isEmpty() ? TempPath(QStringLiteral("settings.ini")) : m_settingsPath;
+    }
+    QString m_settingsPath;   // another settings file than the usual one
 
     QTemporaryDir m_dir;
     std::unique_ptr<CScheduleThread> m_timers;

@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, AnIdleWindowArmsNoTimer) {
     EXPECT_EQ(m_timers->SweepCount(), sweeps);
 }
 
-TEST(AboutBox, NamesTheVersionAndTheWebSite) {
+TEST(AboutBox, NamesTheVersionTheWebSiteAndTheLicence) {
     CAboutDlg about(QUrl(QStringLiteral("https://example.net/vexlo")));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Vexlo"));
     auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
@@ -355,6 +355,10 @@ TEST(AboutBox, NamesTheVersionAndTheWebSite) {
     EXPECT_TRUE(site->text().contains(QStringLiteral("href=\"https://example.net/vexlo\"")));
     EXPECT_TRUE(site->text().contains(QStringLiteral(">https://example.net/vexlo<")));
     EXPECT_TRUE(site->openExternalLinks());
+    auto* licence = about.findChild<QLabel*>(QStringLiteral("licence"));
+    ASSERT_NE(licence, nullptr);
+    EXPECT_TRUE(licence->text().contains(QStringLiteral("GNU General Public License</a>,<br>version 3 or")));
+    EXPECT_TRUE(licence->text().contains(QStringLiteral("href=\"https://www.gnu.org/licenses/gpl-3.0.html\"")));
 }
 
 // The watchdog itself: a modal box that nobody expects fails the test and

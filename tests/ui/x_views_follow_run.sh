@@ -63,11 +63,11 @@ for _ in range(8):            # every half second for four seconds
     time.sleep(0.5)
     seen.append(text(field))
 print("values:", seen)
-sys.exit(0 if len(set(seen)) >= 3 else 1)
+print("passed" if len(set(seen)) >= 3 else "failed", flush=True)
 PY
 
 export HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR DISPLAY
-dbus-run-session -- bash -c '
+timeout -k 5 100 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     launcher=$!
     sleep 1
@@ -76,15 +76,19 @@ dbus-run-session -- bash -c '
     window=$(timeout 20 xdotool search --sync --onlyvisible --pid $app --name "^Vexlo$" | head -1)
     [[ -n $window ]] || { echo "x_views_follow_run: no window" >&2; kill $app $launcher; exit 1; }
     coproc watch { /usr/bin/python3 "$HOME/watch.py" $app; }
-    read -r line <&"${watch[0]}"
+    read -r -t 60 line <&"${watch[0]}"
     [[ $line == ready ]] || { echo "x_views_follow_run: $line" >&2; kill $app $launcher; exit 1; }
     xdotool windowactivate --sync $window 2>/dev/null || xdotool windowfocus --sync $window
     sleep 0.3
     xdotool key F2 g a          # ON (the calculator starts off), GSB A
     echo started >&"${watch[1]}"
-    result=0
-    while read -r line <&"${watch[0]}"; do echo "x_views_follow_run: $line"; done
-    wait $watch_PID || result=1
-    kill $app $launcher 2>/dev/null
+    # Read up to the verdict, not to the end of the pipe: a helper the
+    # accessibility bus started may hold it open.
+    result=1
+    while read -r -t 30 line <&"${watch[0]}"; do
+        echo "x_views_follow_run: $line"
+        case $line in passed) result=0; break ;; failed) break ;; esac
+    done
+    kill $app $launcher $watch_PID 2>/dev/null
     exit $result
 ' views "$app"
