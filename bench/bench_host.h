@@ -72,7 +72,10 @@ public:
         return true;
     }
 
-    // Lines runs have performed (read once the run has ended).
+    // Lines runs have performed (read once the run has ended), while
+    // countLines is set. Counting asks the host after every line, which the
+    // desktop app and vexlo-cli do not: runs that are timed do not count.
+    bool countLines = true;
     long long linesRun = 0;
 
     // ICalcHost
@@ -81,6 +84,7 @@ public:
         ++linesRun;
         return true;
     }
+    bool WantsRunLines() const override { return countLines; }
     void PostCommand(OwnerCommand) override {}
     void RunStateChanged(bool) override {}
     // ILcdOwner

@@ -35,6 +35,7 @@ public:
         st.counters["lines"] = static_cast<double>(m_lines) / static_cast<double>(st.iterations());
         if (m_wall > 0) st.counters["lines/s wall"] = static_cast<double>(m_lines) / m_wall;
         if (m_cpu > 0) st.counters["lines/s CPU"] = static_cast<double>(m_lines) / m_cpu;
+        if (m_lines > 0) st.counters["ns/line CPU"] = m_cpu * 1e9 / static_cast<double>(m_lines);
     }
 
 private:
@@ -45,20 +46,36 @@ private:
     long long m_lines = 0;
 };
 
-// Starts a run with keys and waits for its end; the lines it performed.
-long long TimedRun(CBenchHost& host, const std::vector<int>& keys, CRunTimes& times, benchmark::State& st) {
+// Starts a run with keys and waits for its end, untimed, counting its
+// lines (which asks the host after every line).
+long long CountedRun(CBenchHost& host, const std::vector<int>& keys, benchmark::State& st) {
     long long before;
     {
         std::lock_guard lk(host.state.m_lock);
+        host.countLines = true;
         before = host.linesRun;
+    }
+    host.Press(keys);
+    if (!host.state.WaitForRunEnd(600000)) st.SkipWithError("the run did not end");
+    std::lock_guard lk(host.state.m_lock);
+    host.countLines = false;
+    return host.linesRun - before;
+}
+
+// Starts a run with keys and waits for its end, timed as the app runs it:
+// nothing is asked per line. The run is known to perform lines lines.
+void TimedRun(CBenchHost& host, const std::vector<int>& keys, long long lines, CRunTimes& times,
+              benchmark::State& st) {
+    {
+        std::lock_guard lk(host.state.m_lock);
+        host.countLines = false;
     }
     times.Start();
     host.Press(keys);
     if (!host.state.WaitForRunEnd(600000)) st.SkipWithError("the run did not end");
     std::lock_guard lk(host.state.m_lock);
-    times.Stop(host.linesRun - before);
+    times.Stop(lines);
     if (host.state.m_error != 0) st.SkipWithError("the run stopped with an error");
-    return host.linesRun - before;
 }
 
 // LBL A, DSZ, GTO A, RTN. From GSB A with I = n the run executes LBL A,
@@ -70,19 +87,31 @@ void BM_DszLoop(benchmark::State& st) {
     host.state.m_runSpeed = RunSpeed{true, st.range(1) == 0};
     host.Press("g R/S g GTO A g HEX GTO A g GSB g R/S DEC");
     const std::vector<int> start = CBenchHost::Keys("GSB A");
+    auto reset = [&host, n] {
+        std::lock_guard lk(host.state.m_lock);
+        host.state.SetIndex(static_cast<uint64_t>(n));
+        host.state.m_program.m_line = 0;
+    };
+    reset();
+    if (CountedRun(host, start, st) != 2 * n + 1) st.SkipWithError("not 2n + 1 lines");
     CRunTimes times;
     for (auto _ : st) {
-        {
-            std::lock_guard lk(host.state.m_lock);
-            host.state.SetIndex(static_cast<uint64_t>(n));
-            host.state.m_program.m_line = 0;
-        }
-        if (TimedRun(host, start, times, st) != 2 * n + 1) st.SkipWithError("not 2n + 1 lines");
+        reset();
+        TimedRun(host, start, 2 * n + 1, times, st);
+        std::lock_guard lk(host.state.m_lock);
+        if (host.state.m_index.m_value != 0 || host.state.m_program.m_line != 0)
+            st.SkipWithError("the countdown did not end at zero");
     }
     times.Report(st);
-    st.SetLabel(st.range(1) != 0 ? "no pause" : "5 ms pause every 51 lines");
+    st.SetLabel(st.range(1) != 0 ? "no rest" : "paced: 10,000 lines/s at most");
 }
-BENCHMARK(BM_DszLoop)->Args({10000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The paced run: 5,001 lines take half a second at the cap.
+BENCHMARK(BM_DszLoop)
+    ->Args({10000, 1})
+    ->Args({1000000, 1})
+    ->Args({2500, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A longer program in FLOAT mode: an outer loop on register 0, an inner
 // DSZ loop calling a subroutine that does float arithmetic, stores through
@@ -109,10 +138,12 @@ void BM_MixedProgram(benchmark::State& st) {
     for (char digit : std::to_string(outer)) setup += std::string(1, digit) + " ";
     const std::vector<int> count = CBenchHost::Keys(setup + "STO 0 GTO . 0 0 0");
     const std::vector<int> start = CBenchHost::Keys("GSB A");
+    host.Press(count);
+    const long long lines = CountedRun(host, start, st);
     CRunTimes times;
     for (auto _ : st) {
         host.Press(count);
-        TimedRun(host, start, times, st);
+        TimedRun(host, start, lines, times, st);
     }
     times.Report(st);
 }

@@ -18,7 +18,11 @@ CalcState::~CalcState() {
 }
 
 void CalcState::SetHost(ICalcHost* host) { m_host = host ? host : &m_nullHost; }
-void CalcState::SetDisplay(ICalcDisplay* display) { m_display = display ? display : &m_nullDisplay; }
+void CalcState::SetDisplay(ICalcDisplay* display) {
+    HandOverNotedX();
+    m_display = display ? display : &m_nullDisplay;
+    m_runningShown = false;
+}
 
 void CalcState::EndEntry() {
     if (m_entryDone) return;

@@ -171,7 +171,7 @@ struct ViewChange {
 // calculator's memory.
 struct RunSpeed {
     bool fast = false;      // fast execution: no start delay, no 100 ms a line
-    bool throttle = true;   // fast runs rest 5 ms after every 51 lines
+    bool throttle = true;   // fast runs rest after every 51 lines: 10,000 lines/s at most
 };
 
 class CalcState {
@@ -275,11 +275,43 @@ public:
     // Display requests. A request to show X first puts the stack in the
     // held form of the mode, which the views read.
     void Update(DisplayUpdate kind) {
+        // A noted X is replaced unread by a new one, and handed over before
+        // anything else.
+        if (m_xNoted) {
+            if (kind == DisplayUpdate::ShowX)
+                m_xNoted = false;
+            else
+                HandOverNotedX();
+        }
         PrepareDisplay(kind);
         m_display->Update(kind);
+        if (kind == DisplayUpdate::StartRunning) m_runningShown = true;
+        if (kind == DisplayUpdate::StopRunning) m_runningShown = false;
     }
     // Refresh the display: the program line in program mode, X otherwise.
     void Refresh() { Update(m_programMode ? DisplayUpdate::ShowProgramLine : DisplayUpdate::ShowX); }
+    // The display shows the running text and would only keep the inputs of
+    // an X shown now, to build its text when the running text goes.
+    bool XWaitsWhileRunning() const { return m_runningShown && !(m_mode == kModeFloat && !m_entryDone); }
+    // A line performed from its decoded form shows X while the running text
+    // is up: X is only noted (the stack goes to its held form as for any X
+    // shown), and handed to the display before anything else reaches it,
+    // before the next line that is not performed so and whenever the runner
+    // lets the state's lock go. The display then keeps the same inputs it
+    // would have kept, without a call per line.
+    //
+    // While X stays noted only such lines run, and none of them changes
+    // anything but I, X's held form and the program's place: the stack
+    // the first of them put in its held form stays held.
+    void NoteX() {
+        if (!m_xNoted) PrepareDisplay(DisplayUpdate::ShowX);
+        m_xNoted = true;
+    }
+    void HandOverNotedX() {
+        if (!m_xNoted) return;
+        m_xNoted = false;
+        m_display->Update(DisplayUpdate::ShowX);
+    }
     // What the calculator does before X is shown: in an integer mode X, Y,
     // Z, T and LastX go to the mode's held form. The LCD calls it itself
     // for the X it shows when a timed display ends.
@@ -287,9 +319,18 @@ public:
         if ((kind == DisplayUpdate::ShowX || kind == DisplayUpdate::SaveAndShowX) && IsIntegerMode())
             HoldStack();
     }
-    void ResetWindow() { m_display->SetWindow(0); }
-    void ScrollWindow(int delta) { m_display->ScrollWindow(delta); }
-    void StartBlanking() { m_display->StartBlanking(); }
+    void ResetWindow() {
+        HandOverNotedX();
+        m_display->SetWindow(0);
+    }
+    void ScrollWindow(int delta) {
+        HandOverNotedX();
+        m_display->ScrollWindow(delta);
+    }
+    void StartBlanking() {
+        HandOverNotedX();
+        m_display->StartBlanking();
+    }
     void ScheduleTimer(int timerId, int periodMs) { m_display->Schedule(timerId, periodMs); }
     // Note that views (ViewMask bits) may show something else now; reg >= 0:
     // the register view selects that register; line >= 0: the program view
@@ -458,6 +499,15 @@ public:
     uint64_t IndexInteger() const;
     bool IncrementIndex();
     bool DecrementIndex();
+    // DecrementIndex with its common case (I not 0, no one's complement)
+    // inline: a countdown's DSZ.
+    bool DecrementIndexInline() {
+        const uint64_t v = m_index.m_value;
+        if (v == 0 || m_complement == kOnesComplement) return DecrementIndex();
+        m_index.m_value = v - 1;
+        m_index.m_extension &= 0xFu;
+        return v == 1 && m_index.m_extension == 0;
+    }
     bool IndirectRegister(int& k);        // the register number of (i)
     bool StoreRegister(int k);            // STO k, STO (i)
     bool RecallRegister(int k);           // RCL k, RCL (i)
@@ -513,6 +563,10 @@ public:
 
 private:
     void RunnerLoop();
+    // One line of a run with a handler of its own that notes X, when the
+    // line is one and the calculator stands where it may be so performed;
+    // false (nothing done) otherwise (noted_lines.h).
+    bool PerformNotedLine();
     // One line of a run: from its decoded form when the calculator stands
     // where a completed instruction leaves it, else by its keys (run_lines.cpp).
     void PerformRunLine();
@@ -522,11 +576,25 @@ private:
                !m_fShift && !m_gShift && !m_program.m_stepping && !m_program.m_keyReplay;
     }
     void PerformLineKeys(int row);
+    // The comparison of Test in an integer mode.
+    bool CompareIntegers(int which) const;
+    // The closing steps that keep the display window, in an integer mode,
+    // with X noted (a decoded line while the running text is up). X is in
+    // its held form already while an X is noted.
+    void CloseRunningLine() {
+        if (!m_xNoted) NormaliseX();
+        m_stackLift = true;
+        NoteX();
+    }
     // The running text goes up or down.
     void ShowRunning(bool on);
 
     ICalcHost* m_host;
     ICalcDisplay* m_display;
+    // The display shows the running text (between StartRunning and
+    // StopRunning), and an X shown meanwhile is noted, not yet handed over.
+    bool m_runningShown = false;
+    bool m_xNoted = false;
     CNullHost m_nullHost;
     CNullDisplay m_nullDisplay;
 };

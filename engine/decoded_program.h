@@ -27,6 +27,11 @@ enum class LineForm : uint8_t {
     kPrefixed,        // STO, RCL, GTO or GSB, then keys the sequencer takes
     kGoto,            // GTO and a label key
     kGosub,           // GSB and a label key
+    // Shifted forms that a run performs by their own handler:
+    kDecrementIndex,  // DSZ (g HEX)
+    kIncrementIndex,  // ISZ (g DEC)
+    kTest,            // a conditional test (g 0..3, g - + CHS .); test: its comparison
+    kReturn,          // RTN (g GSB)
 };
 
 struct RowDecoding {
@@ -35,12 +40,32 @@ struct RowDecoding {
     // names no key (keying ends the line there).
     uint8_t keyCount = 0;
     std::array<uint8_t, 3> keys{};
-    uint16_t code = 0;   // executor code of kShifted and kShiftedOperand
+    uint16_t code = 0;   // executor code of the shifted forms
+    uint8_t test = 0;    // kTest: the comparison CalcState::Test makes
 };
 
 namespace detail {
 
 constexpr bool IsPrefixKey(int k) { return k == kKeyOn || k == kKeyPrefixF || k == kKeyPrefixG; }
+
+// The g-shifted keys with a handler of their own (the executor's codes).
+constexpr void SpecialiseShifted(RowDecoding& d, int key) {
+    if (key == kKeyHex) d.form = LineForm::kDecrementIndex;
+    if (key == kKeyDec) d.form = LineForm::kIncrementIndex;
+    if (key == kKeyGsb) d.form = LineForm::kReturn;
+    // The tests by key: x!=y, x<=y, x<0, x>y on 0..3; x>0, x=0, x=y, x!=0
+    // on - + CHS and the point.
+    int test = -1;
+    if (key >= kKey0 && key <= kKey3) test = key;
+    if (key == kKeySubtract) test = 18;
+    if (key == kKeyAdd) test = 19;
+    if (key == kKeyChs) test = 20;
+    if (key == kKeyDot) test = 21;
+    if (test >= 0) {
+        d.form = LineForm::kTest;
+        d.test = static_cast<uint8_t>(test);
+    }
+}
 
 constexpr RowDecoding DecodeRow(const InstructionRow& row) {
     RowDecoding d;
@@ -62,6 +87,7 @@ constexpr RowDecoding DecodeRow(const InstructionRow& row) {
     if (first == kKeyPrefixF || first == kKeyPrefixG) {
         d.code = static_cast<uint16_t>((first == kKeyPrefixF ? kShiftF : kShiftG) | second);
         d.form = d.keyCount == 2 ? LineForm::kShifted : LineForm::kShiftedOperand;
+        if (d.form == LineForm::kShifted && first == kKeyPrefixG) SpecialiseShifted(d, second);
         return d;
     }
     if (first == kKeyGto || first == kKeyGsb) {
@@ -89,7 +115,7 @@ inline constexpr std::array<RowDecoding, kInstructionRows> kRowDecodings = detai
 static_assert(kRowDecodings[0].keyCount == 0 && kRowDecodings[kReturnMarkerRow].keyCount == 0,
               "the empty row and the return marker press no key");
 static_assert(kRowDecodings[61].form == LineForm::kPrimary && kRowDecodings[61].keys[0] == kKeyAdd, "+");
-static_assert(kRowDecodings[139].form == LineForm::kShifted && kRowDecodings[139].code == (kShiftG | kKeyHex),
+static_assert(kRowDecodings[139].form == LineForm::kDecrementIndex && kRowDecodings[139].code == (kShiftG | kKeyHex),
               "DSZ is g HEX");
 static_assert(kRowDecodings[29].form == LineForm::kGoto && kRowDecodings[29].keys[1] == kKeyA, "GTO A");
 static_assert(kRowDecodings[12].form == LineForm::kGosub && kRowDecodings[12].keys[1] == kKeyA, "GSB A");

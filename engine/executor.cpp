@@ -107,11 +107,15 @@ bool CalcState::Test(int which) {
         EndEntry();
         result = Compare(which, GetFloat(m_stack[0].m_value), GetFloat(m_stack[1].m_value));
     } else {
-        result = Compare(which, static_cast<int64_t>(SignExtend(m_stack[0].m_value)),
-                         static_cast<int64_t>(SignExtend(m_stack[1].m_value)));
+        result = CompareIntegers(which);
     }
     m_program.m_doNext = result;
     return CloseInstruction(false);
+}
+
+bool CalcState::CompareIntegers(int which) const {
+    return Compare(which, static_cast<int64_t>(SignExtend(m_stack[0].m_value)),
+                   static_cast<int64_t>(SignExtend(m_stack[1].m_value)));
 }
 
 void CalcState::StartTimedDisplay(int keyIndex) {

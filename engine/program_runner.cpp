@@ -20,12 +20,16 @@
 // StartRun, WaitForRunEnd or Shutdown (or the state's destructor) joins it:
 // by then the thread has done its last act on the record, which is to mark
 // the wake event gone under m_lock.
+#include <time.h>
+
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <thread>
 
 #include "engine/calc_state.h"
 #include "engine/instruction_table.h"
+#include "engine/noted_lines.h"
 
 namespace vexlo {
 
@@ -36,8 +40,14 @@ using StateLock = std::unique_lock<std::recursive_mutex>;
 
 constexpr int kStartDelayMs = 500;        // before the first line at normal speed
 constexpr int kLineDelayMs = 100;         // after each line at normal speed
-constexpr int kFastBurstLines = 51;       // fast execution sleeps after every 51st line
-constexpr int kFastBurstSleepMs = 5;      // ... for 5 ms, so the window stays responsive
+constexpr int kFastBurstLines = 51;       // fast execution rests after every 51st line
+// ... until 5.1 ms after the slice before ended its rest: 10,000 lines a
+// second at most, and the window stays responsive.
+constexpr std::chrono::nanoseconds kFastSlice = std::chrono::microseconds(5100);
+// A runner that fell behind its pace (the machine was busy) catches up by
+// resting less, but never makes up more than this: after a longer stall the
+// pace starts afresh.
+constexpr std::chrono::nanoseconds kFastMaxBacklog = std::chrono::milliseconds(100);
 constexpr int kDisplayWaitMs = 3000;      // longest wait for a timed display to end
 constexpr int kShutdownWaitMs = 3000;     // longest wait for the runner when closing
 constexpr int kHeldPollMs = 120;          // SST and back step held in run mode
@@ -49,6 +59,34 @@ void SleepUnlocked(StateLock& lock, int ms) {
     std::this_thread::sleep_for(Milliseconds(ms));
     lock.lock();
 }
+
+// The pace of fast execution: each slice of 51 lines ends at a deadline of
+// its own, kFastSlice after the one before, on the monotonic clock, so
+// that a late wake-up is not added to the next rest.
+class CFastPace {
+public:
+    CFastPace() { clock_gettime(CLOCK_MONOTONIC, &m_deadline); }
+    // Rests, without the lock, until the next slice may begin.
+    void RestUnlocked(StateLock& lock) {
+        Advance(m_deadline, kFastSlice.count());
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (Nanoseconds(now) - Nanoseconds(m_deadline) > kFastMaxBacklog.count()) m_deadline = now;
+        lock.unlock();
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &m_deadline, nullptr) == EINTR) {
+        }
+        lock.lock();
+    }
+
+private:
+    static long long Nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+    static void Advance(timespec& t, long long ns) {
+        const long long sum = Nanoseconds(t) + ns;
+        t.tv_sec = static_cast<time_t>(sum / 1000000000LL);
+        t.tv_nsec = static_cast<long>(sum % 1000000000LL);
+    }
+    timespec m_deadline{};
+};
 
 // Join a runner thread that has ended. Called under m_lock: a thread whose
 // event is gone has already left its last locked stretch, so the join only
@@ -167,6 +205,7 @@ void CalcState::RunnerLoop() {
     const bool reportLines = Host().WantsRunLines();
     if (!m_runSpeed.fast) SleepUnlocked(lock, kStartDelayMs);
 
+    CFastPace pace;
     int burst = 0;
     bool lockWasFree = true;   // another thread may have changed the program
     while (p.m_line <= p.m_lastLine && !p.m_shutdown) {
@@ -175,17 +214,21 @@ void CalcState::RunnerLoop() {
             lockWasFree = false;
         }
         const int line = p.m_line;
-        const int row = line >= 0 && line < kProgramLines ? p.m_code[static_cast<size_t>(line)] : 0;
-        PerformRunLine();
-        const bool goOn = !reportLines || Host().RunLineExecuted(line, row);
+        if (reportLines) {
+            const int row = line >= 0 && line < kProgramLines ? p.m_code[static_cast<size_t>(line)] : 0;
+            if (!PerformNotedLine()) PerformRunLine();
+            if (!Host().RunLineExecuted(line, row)) break;
+        } else if (!PerformNotedLine()) {
+            PerformRunLine();
+        }
         // An error, or an RTN with nothing to return to, stops the run with
         // the pointer on this line.
-        if (!goOn || m_error != 0 || !p.m_running) break;
+        if (m_error != 0 || !p.m_running) break;
 
         ++p.m_line;
         RefreshViews(kViewProgram, -1, p.m_line);
 
-        if (p.m_pauseMs > 0) {
+        if (p.m_pauseMs > 0) [[unlikely]] {
             // PSE: X shows for the pause, then " RUNNING  " again.
             ShowRunning(false);
             SleepUnlocked(lock, p.m_pauseMs);
@@ -193,7 +236,7 @@ void CalcState::RunnerLoop() {
             p.m_pauseMs = 0;
             lockWasFree = true;
         }
-        if (p.m_waitDisplay) {
+        if (p.m_waitDisplay) [[unlikely]] {
             // SHOW, MEM, STATUS or CLEAR PREFIX: let the timed display show
             // until its end wakes us (or a stop, or 3 s pass).
             ShowRunning(false);
@@ -214,13 +257,16 @@ void CalcState::RunnerLoop() {
         if (p.m_stopRequest) break;
 
         if (!m_runSpeed.fast) {
+            HandOverNotedX();
             SleepUnlocked(lock, kLineDelayMs);
             lockWasFree = true;
         } else if (++burst >= kFastBurstLines) {
-            // The end of a slice: the lock is let go.
+            // The end of a slice: the lock is let go, the display has what
+            // the lines showed.
             burst = 0;
+            HandOverNotedX();
             if (m_runSpeed.throttle) {
-                SleepUnlocked(lock, kFastBurstSleepMs);
+                pace.RestUnlocked(lock);
             } else {
                 lock.unlock();
                 lock.lock();

@@ -13,7 +13,10 @@
 // which is the line the keyed search finds from the same line.
 //
 // Anything else, and every line while the calculator stands elsewhere, is
-// performed by its keys.
+// performed by its keys. DSZ, ISZ, the tests, RTN, GTO and GSB with the
+// running text up have handlers of their own that only note the X they
+// show (noted_lines.h); the runner tries those first. A line performed here
+// hands a noted X to the display before it does anything.
 #include "engine/calc_state.h"
 
 namespace vexlo {
@@ -29,10 +32,14 @@ void CalcState::PerformRunLine() {
     if (line < 0 || line >= kProgramLines) return;
     const int row = p.m_code[static_cast<size_t>(line)];
     if (!ReadyForDecodedLine()) {
+        HandOverNotedX();
         PerformLineKeys(row);
         return;
     }
     const RowDecoding& d = RowDecodingOf(row);
+    // Anything else may show or change what the display keeps: a noted X
+    // goes to it first.
+    HandOverNotedX();
     switch (d.form) {
         case LineForm::kPrimary:
             // EnterKey gives an unshifted key with nothing waiting straight
@@ -41,7 +48,11 @@ void CalcState::PerformRunLine() {
             return;
 
         case LineForm::kShifted:
-        case LineForm::kShiftedOperand: {
+        case LineForm::kShiftedOperand:
+        case LineForm::kDecrementIndex:
+        case LineForm::kIncrementIndex:
+        case LineForm::kTest:
+        case LineForm::kReturn: {
             // f or g sets its prefix; the key runs the executor code with
             // the prefix still set, and the prefix goes after it.
             const bool f = (d.code & 0xF000) == kShiftF;

@@ -61,6 +61,16 @@ FileReadResult ReadFailure(FileReadResult::Status status, std::string error) {
 
 // Opens a regular file for reading without ever blocking on a FIFO or a
 // device: O_NONBLOCK for the open, checked with fstat, then cleared.
+FileStamp StampFrom(const struct stat& st) {
+    FileStamp stamp;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 FileReadResult OpenRegular(const fs::path& path, CFileDescriptor& fd) {
     fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0) {
@@ -75,7 +85,9 @@ FileReadResult OpenRegular(const fs::path& path, CFileDescriptor& fd) {
         return ReadFailure(FileReadResult::kNotRegular, UserMessageText(UserMessage::kNotAFile, {path.string()}));
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
-    return {};
+    FileReadResult opened;
+    opened.stamp = StampFrom(st);
+    return opened;
 }
 
 // Reads up to limit bytes (stops early at end of file).
@@ -323,6 +335,12 @@ std::string FileErrorText(const fs::path& path, int errorNumber) {
     default:
         return UserMessageText(UserMessage::kAccessError, {p, SystemText(errorNumber)});
     }
+}
+
+std::optional<FileStamp> StampOf(const fs::path& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return StampFrom(st);
 }
 
 FileReadResult ReadFileLimited(const fs::path& path, std::size_t maxBytes) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -64,11 +65,28 @@ std::string FormatText(std::string_view pattern, long long arg);
 // show ("%1 was not found.", "Access to %1 was denied.", ...).
 std::string FileErrorText(const std::filesystem::path& path, int errorNumber);
 
+// Which file a path named and how it stood: its identity, size and the
+// times of its last change. A file replaced (renamed over) or written since
+// shows a different stamp.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file a path names now; none when there is none (or it
+// cannot be read).
+std::optional<FileStamp> StampOf(const std::filesystem::path& path);
+
 struct FileReadResult {
     enum Status { kOk, kNotFound, kTooLarge, kNotRegular, kError };
     Status status = kOk;
     std::string data;        // the file's bytes when status is kOk
     std::string error;       // user text when status is not kOk
+    FileStamp stamp;         // the file that was read, when status is kOk
     bool ok() const { return status == kOk; }
 };
 

@@ -302,6 +302,7 @@ void CSettingsStore::Apply(Tree& tree, const Pending& change) {
 
 bool CSettingsStore::LoadFile(Tree& tree) {
     tree.clear();
+    m_diskKnown = false;
     if (m_path.empty()) return true;
     std::string why;
     fs::path foreign;
@@ -311,7 +312,11 @@ bool CSettingsStore::LoadFile(Tree& tree) {
     // of this user's own.
     const bool others = LeadsToOthersSharedFile(m_path, &foreign);
     const FileReadResult read = others ? FileReadResult{} : ReadFileLimited(m_path, kMaxFileSize);
-    if (read.status == FileReadResult::kNotFound) return true;
+    if (read.status == FileReadResult::kNotFound) {
+        m_diskKnown = true;
+        m_diskStamp.reset();
+        return true;
+    }
 
     if (others) {
         why = "the settings file leads to " + foreign.string() + ", a file of another user in a shared folder, so it was not read";
@@ -319,6 +324,8 @@ bool CSettingsStore::LoadFile(Tree& tree) {
         std::string parseError;
         if (auto parsed = ParseTree(read.data, &parseError)) {
             tree = std::move(*parsed);
+            m_diskKnown = true;
+            m_diskStamp = read.stamp;
             return true;
         }
         why = UserMessageText(UserMessage::kSettingsUnreadable, {parseError});
@@ -406,16 +413,22 @@ bool CSettingsStore::Flush() {
     if (m_writeProtected) return false;
 
     // Apply the changes to what is on disk now, so that values another copy
-    // of the program wrote meanwhile survive.
+    // of the program wrote meanwhile survive. A file that stands as it was
+    // read or written last holds what the store held then, to which the
+    // store has applied the changes already.
     Tree disk;
-    if (!LoadFile(disk)) {
-        m_writeProtected = true;
-        return false;
+    const bool unchanged = m_diskKnown && StampOf(m_path) == m_diskStamp;
+    if (!unchanged) {
+        if (!LoadFile(disk)) {
+            m_writeProtected = true;
+            return false;
+        }
+        for (const Pending& change : m_pending) Apply(disk, change);
     }
-    for (const Pending& change : m_pending) Apply(disk, change);
+    const Tree& merged = unchanged ? m_tree : disk;
 
     // Never write what the next start would refuse to read.
-    const std::string text = SerializeTree(disk);
+    const std::string text = SerializeTree(merged);
     if (text.size() > kMaxFileSize) {
         m_writeProblem = StorageResult::Failure(
             UserMessageText(UserMessage::kSettingsNotSaved, {m_path.string()}),
@@ -434,8 +447,10 @@ bool CSettingsStore::Flush() {
         return false;
     }
     m_writeProblem = StorageResult::Success();
-    m_tree = std::move(disk);
+    if (!unchanged) m_tree = std::move(disk);
     m_pending.clear();
+    m_diskStamp = StampOf(m_path);
+    m_diskKnown = m_diskStamp.has_value();
     return true;
 }
 

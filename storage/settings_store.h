@@ -21,7 +21,10 @@
 // Writes are kept in memory and written to the file by Flush (which
 // CSettingsKey calls when it is destroyed): the file is re-read, the writes
 // made since the last flush are applied to it, and it is replaced
-// atomically, so values written by another running copy are not lost.
+// atomically, so values written by another running copy are not lost. A
+// file that still stands as it was read or written last (the same file,
+// size and change times) is not read again: what the store holds is what
+// re-reading it would give.
 //
 // A file that cannot be parsed is never overwritten: it is renamed aside
 // (settings.ini.bad, .bad-2, ...) and the store starts empty, so every read
@@ -118,6 +121,10 @@ private:
     std::filesystem::path m_path;
     mutable std::mutex m_mutex;
     bool m_loaded = false;
+    // The file as it stood when it was last read or written (none: there
+    // was none): a flush that finds it so re-reads nothing.
+    bool m_diskKnown = false;
+    std::optional<FileStamp> m_diskStamp;
     bool m_writeProtected = false;   // the file is kept as it is
     Tree m_tree;
     std::vector<Pending> m_pending;

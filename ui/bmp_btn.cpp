@@ -48,9 +48,11 @@ void CBmpBtn::KeyboardPress(bool down) {
         return;
     }
     SetPressed(true);
-    repaint();
     m_owner.KeyClick();
+    // The command is handled before the key is drawn down: the display's
+    // change and the lowered key come in the same paint.
     Activate();
+    repaint();
 }
 
 void CBmpBtn::LeftDown() {

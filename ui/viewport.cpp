@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <QThread>
 
 #include "display/spoken_text.h"
 #include "ui/face_zoom.h"
@@ -39,13 +40,21 @@ void CViewport::SetLook(const FaceLook& look) {
 }
 
 void CViewport::RequestRepaint() {
+    const unsigned request = ++m_requests;
+    // A key typed in the window runs at once on the GUI thread: the LCD is
+    // marked for the paint that draws the pressed key too, not one later.
+    if (QThread::currentThread() == thread()) {
+        update();
+        m_requestsMarked = request;
+    }
     if (m_repaintQueued.exchange(true)) return;
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_repaintQueued = false;
             if (m_repaintHook) m_repaintHook();
-            update();
+            // Painted already unless a request came after the last mark.
+            if (m_requests.load() != m_requestsMarked) update();
             RefreshSpokenText();
         },
         Qt::QueuedConnection);

@@ -68,6 +68,10 @@ private:
 
     const CLcdModel* m_model = nullptr;
     std::atomic<bool> m_repaintQueued{false};
+    // Repaint requests so far, and the count when the GUI thread last marked
+    // the LCD for painting at once.
+    std::atomic<unsigned> m_requests{0};
+    unsigned m_requestsMarked = 0;
     FaceLook m_look;
     std::function<char()> m_pointChar;
     SpokenWords m_words;   // in the language of the moment the LCD was made

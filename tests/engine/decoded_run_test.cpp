@@ -300,6 +300,18 @@ std::vector<RealCase> RealPrograms() {
          {"DEC 3 0 STO SST", Rows({"g GTO A", "RCL SST", "STO R/S", "f GSB", "f GTO", "g HEX", "GTO A", "g GSB"}),
           "GSB A"}},
         {"ClearRegistersInARun", {"5 STO 4", Rows({"g GTO A", "RCL 4", "f X<>Y", "RCL 4", "g GSB"}), "GSB A"}},
+        // X shown by DSZ, ISZ and the tests is handed to the display before
+        // the window moves, so it is built in the window it was shown in.
+        {"WindowMovesAfterCountsAndTests",
+         {"DEC 3 2 f STO HEX 1 2 3 4 5 6 7 8 9 STO SST",
+          Rows({"g GTO A", "g HEX", "g STO", "g DEC", "g RCL", "g 0", "g STO", "g -", "g STO", "g +", "g DEC",
+                "g GSB"}),
+          "GSB A"}},
+        {"CountsAndTestsInSignedDecimal",
+         {"DEC 3 STO SST 2 CHS ENTER 5",
+          Rows({"g GTO A", "g 2", "g 3", "g HEX", "g X<>Y", "g CHS", "g .", "g 1", "g +", "GTO A", "g GSB"}),
+          "GSB A"}},
+        {"ProgramRunsOffItsEnd", {"DEC 2 STO SST", Rows({"g HEX", "g DEC", "g HEX", "g 0"}), "R/S"}},
     };
 }
 

@@ -29,6 +29,24 @@ TEST(AtomicFile, WritesANewFileAndLeavesNoTemporaryBehind) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"state.state"});
 }
 
+TEST(AtomicFile, AFileKeepsItsStampUntilItIsWrittenOrReplaced) {
+    CTempFolder folder;
+    const fs::path path = folder / "f.ini";
+    EXPECT_FALSE(StampOf(path).has_value());
+    ASSERT_TRUE(WriteFileAtomically(path, "one"));
+    const auto written = StampOf(path);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(StampOf(path), written);
+    const FileReadResult read = ReadFileLimited(path, 100);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.stamp, *written);
+    // Replaced by a file of the same size: another file.
+    ASSERT_TRUE(WriteFileAtomically(path, "two"));
+    EXPECT_NE(StampOf(path), written);
+    fs::remove(path);
+    EXPECT_FALSE(StampOf(path).has_value());
+}
+
 TEST(AtomicFile, ReplacesAnExistingFileKeepingItsPermissions) {
     CTempFolder folder;
     const fs::path target = folder / "program.vxl";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,56 @@ TEST_F(SettingsStore, WritesOfAnotherCopyMadeMeanwhileSurvive) {
     EXPECT_EQ(key.ReadNumber("Relative Pos", 0), 12u);
     key.Open("K", SettingsAccess::kRead);
     EXPECT_EQ(key.ReadNumber("A", 0), 1u);
+}
+
+TEST_F(SettingsStore, AFileChangedAfterOurLastSaveIsReadAgainAtTheNextSave) {
+    CSettingsStore first(file);
+    {
+        CSettingsKey key(first);
+        key.Open("K", SettingsAccess::kReadWrite);
+        key.WriteNumber("A", 1);
+    }
+    // Another copy writes after the first one's save; then someone edits
+    // the file in place (same file, other text).
+    {
+        CSettingsStore second(file);
+        CSettingsKey key(second);
+        key.Open("Stack View", SettingsAccess::kReadWrite);
+        key.WriteNumber("Relative Pos", 12);
+    }
+    {
+        std::ofstream edit(file, std::ios::app);
+        edit << "\n[Edited]\n\"By Hand\"=dword:00000007\n";
+    }
+    {
+        CSettingsKey key(first);
+        key.Open("K", SettingsAccess::kReadWrite);
+        key.WriteNumber("B", 2);
+    }
+    CSettingsStore third(file);
+    CSettingsKey key(third);
+    key.Open("Stack View", SettingsAccess::kRead);
+    EXPECT_EQ(key.ReadNumber("Relative Pos", 0), 12u);
+    key.Open("Edited", SettingsAccess::kRead);
+    EXPECT_EQ(key.ReadNumber("By Hand", 0), 7u);
+    key.Open("K", SettingsAccess::kRead);
+    EXPECT_EQ(key.ReadNumber("A", 0), 1u);
+    EXPECT_EQ(key.ReadNumber("B", 0), 2u);
+}
+
+TEST_F(SettingsStore, SavesOfAnUnchangedFileKeepEveryValue) {
+    CSettingsStore store(file);
+    for (uint32_t round = 1; round <= 3; ++round) {
+        CSettingsKey key(store);
+        key.Open("Round " + std::to_string(round), SettingsAccess::kReadWrite);
+        key.WriteNumber("N", round);
+    }
+    CSettingsStore again(file);
+    CSettingsKey key(again);
+    for (uint32_t round = 1; round <= 3; ++round) {
+        key.Open("Round " + std::to_string(round), SettingsAccess::kRead);
+        EXPECT_EQ(key.ReadNumber("N", 0), round);
+    }
 }
 
 TEST_F(SettingsStore, DefaultPathFollowsXdgConfigHome) {
