@@ -32,7 +32,11 @@ began=$(date +%s%N)
 timeout 60 "$cli" --memory --wait-seconds 2 DEC 7 STO 1 >"$home/tool.out" 2>"$home/tool.err"
 rc=$?
 took=$(( ($(date +%s%N) - began) / 1000000 ))
-((rc == 4)) || fail "the tool exited with $rc, not 4: $(cat "$home/tool.err")"
+if ((rc != 4)); then
+    alive=gone
+    [[ -d /proc/$appPid ]] && alive=$(awk '{print $3}' "/proc/$appPid/stat")
+    fail "the tool exited with $rc, not 4 (the app: $alive): $(cat "$home/tool.err") $(cat "$home/tool.out"); the app said: $(cat "$home/app.log")"
+fi
 grep -q "the running Vexlo app cannot be reached" "$home/tool.err" || fail "no message: $(cat "$home/tool.err")"
 grep -q "nothing was done" "$home/tool.err" || fail "the message does not say that nothing was done"
 echo "stopped_app: vexlo-cli --wait-seconds 2 ended with 4 after $took ms: $(cat "$home/tool.err")"
