@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,12 +30,21 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// The value of each hex digit character, -1 for any other byte.
+constexpr std::array<int8_t, 256> kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int d = 0; d < 10; ++d) values[static_cast<std::size_t>('0' + d)] = static_cast<int8_t>(d);
+    for (int d = 0; d < 6; ++d) {
+        values[static_cast<std::size_t>('a' + d)] = static_cast<int8_t>(10 + d);
+        values[static_cast<std::size_t>('A' + d)] = static_cast<int8_t>(10 + d);
+    }
+    return values;
+}();
+static_assert(kHexValues['0'] == 0 && kHexValues['9'] == 9 && kHexValues['a'] == 10 && kHexValues['F'] == 15 &&
+              kHexValues['g'] == -1 && kHexValues[' '] == -1);
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 bool HasControlBytes(std::string_view s) {
     for (unsigned char c : s)
@@ -48,8 +58,8 @@ void AppendHexByte(std::string& out, unsigned char b) {
     out += kDigits[b & 15];
 }
 
-std::string Quote(std::string_view s) {
-    std::string out = "\"";
+void AppendQuoted(std::string& out, std::string_view s) {
+    out += '"';
     for (unsigned char c : s) {
         if (c == '\\') {
             out += "\\\\";
@@ -62,7 +72,7 @@ std::string Quote(std::string_view s) {
             out += static_cast<char>(c);
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
 // Reads a quoted string at the start of s; on success s is left after the
@@ -104,17 +114,67 @@ std::string Lowered(std::string_view s) {
     return out;
 }
 
+// Two-digit bytes separated by commas, blanks allowed around each; the
+// memory's registers and program are most of a settings file, so this reads
+// character by character without splitting.
 std::optional<std::string> ParseHexBytes(std::string_view s) {
-    std::string out;
-    s = Trim(s);
-    if (s.empty()) return out;
-    while (true) {
-        const std::size_t comma = s.find(',');
-        const std::string_view item = Trim(s.substr(0, comma));
-        if (item.size() != 2 || HexValue(item[0]) < 0 || HexValue(item[1]) < 0) return std::nullopt;
-        out += static_cast<char>(HexValue(item[0]) * 16 + HexValue(item[1]));
-        if (comma == std::string_view::npos) return out;
-        s.remove_prefix(comma + 1);
+    std::string out(s.size() / 3 + 1, '\0');
+    std::size_t count = 0;
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && IsBlank(s[i])) ++i;
+    };
+    skipBlanks();
+    for (;;) {
+        if (i == n) break;   // (only at the start: an empty list)
+        if (i + 1 >= n) return std::nullopt;
+        const int high = HexValue(s[i]);
+        const int low = HexValue(s[i + 1]);
+        if ((high | low) < 0) return std::nullopt;
+        out[count++] = static_cast<char>(high * 16 + low);
+        i += 2;
+        if (i + 2 < n && s[i] == ',' && !IsBlank(s[i + 1])) {
+            ++i;   // the usual "xx,xx"
+            continue;
+        }
+        skipBlanks();
+        if (i == n) break;
+        if (s[i] != ',') return std::nullopt;
+        ++i;
+        skipBlanks();
+        if (i == n) return std::nullopt;   // a comma with no byte after it
+    }
+    out.resize(count);
+    return out;
+}
+
+// "hex:" bytes as SerializeTree writes them: "xx" each, commas between, a
+// continued line after every kHexBytesPerLine bytes.
+void AppendHexBytes(std::string& out, std::string_view data) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const std::size_t n = data.size();
+    if (n == 0) return;
+    const std::size_t wraps = (n - 1) / kHexBytesPerLine;
+    const std::size_t start = out.size();
+    out.resize(start + 3 * n - 1 + 4 * wraps);
+    char* p = out.data() + start;
+    std::size_t column = 0;   // bytes on this line so far
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            *p++ = ',';
+            if (column == kHexBytesPerLine) {
+                *p++ = '\\';
+                *p++ = '\n';
+                *p++ = ' ';
+                *p++ = ' ';
+                column = 0;
+            }
+        }
+        const auto b = static_cast<unsigned char>(data[i]);
+        *p++ = kDigits[b >> 4];
+        *p++ = kDigits[b & 15];
+        ++column;
     }
 }
 
@@ -185,6 +245,7 @@ std::optional<CSettingsStore::Tree> CSettingsStore::ParseTree(std::string_view t
             PutLe32(reinterpret_cast<uint8_t*>(value.data.data()), v);
         } else if (t.starts_with("hex:")) {
             std::string joined(Trim(t.substr(4)));
+            joined.reserve(joined.size() * 8);
             // A line ending in "\" continues on the next one.
             while (!joined.empty() && joined.back() == '\\') {
                 joined.pop_back();
@@ -222,10 +283,20 @@ std::string CSettingsStore::SerializeTree(const Tree& tree) {
     std::string out =
         "; Vexlo settings and calculator memory.\n"
         "; Rewritten when Vexlo closes: edit only while Vexlo is not running.\n";
+    // Room for all of it at once (bytes take about three characters each).
+    std::size_t room = out.size();
     for (const Key& key : tree) {
-        out += "\n[" + key.path + "]\n";
+        room += key.path.size() + 4;
+        for (const auto& [name, value] : key.values) room += 2 * name.size() + 20 + 4 * value.data.size();
+    }
+    out.reserve(room);
+    for (const Key& key : tree) {
+        out += "\n[";
+        out += key.path;
+        out += "]\n";
         for (const auto& [name, value] : key.values) {
-            out += Quote(name) + "=";
+            AppendQuoted(out, name);
+            out += '=';
             switch (value.type) {
             case SettingsValue::kNumber: {
                 uint8_t b[4] = {};
@@ -237,16 +308,10 @@ std::string CSettingsStore::SerializeTree(const Tree& tree) {
             }
             case SettingsValue::kBytes:
                 out += "hex:";
-                for (std::size_t i = 0; i < value.data.size(); ++i) {
-                    if (i > 0) {
-                        out += ',';
-                        if (i % kHexBytesPerLine == 0) out += "\\\n  ";
-                    }
-                    AppendHexByte(out, static_cast<unsigned char>(value.data[i]));
-                }
+                AppendHexBytes(out, value.data);
                 break;
             case SettingsValue::kString:
-                out += Quote(value.data);
+                AppendQuoted(out, value.data);
                 break;
             }
             out += "\n";

@@ -142,6 +142,12 @@ TEST_F(SettingsStore, MalformedTextIsRejected) {
         "[K]\n\"v\"=dword:0000000g\n",
         "[K]\n\"v\"=hex:1,2\n",                        // bytes are two digits
         "[K]\n\"v\"=hex:01,\\\n",                      // ends inside a value
+        "[K]\n\"v\"=hex:01,\n",                         // a comma with no byte after it
+        "[K]\n\"v\"=hex:01,,02\n",
+        "[K]\n\"v\"=hex:01, \n",
+        "[K]\n\"v\"=hex:0 1\n",
+        "[K]\n\"v\"=hex:012\n",
+        "[K]\n\"v\"=hex:01;02\n",
         "[K]\n\"v\"=\"open\n",                         // unterminated string
         "[K]\n\"v\"=\"bad \\q escape\"\n",
         "[K]\n\"v\"=\"x\" trailing\n",
@@ -160,6 +166,10 @@ TEST_F(SettingsStore, MalformedTextIsRejected) {
     ASSERT_TRUE(good);
     EXPECT_EQ((*good)[0].values[0].second.data, "\xAB\xCD");
     EXPECT_EQ((*good)[0].values[1].second.data, "");
+    // Blanks around the bytes and the commas are allowed.
+    const auto spaced = CSettingsStore::ParseTree("[K]\n\"v\"=hex: 01 ,02,  ff \n");
+    ASSERT_TRUE(spaced);
+    EXPECT_EQ((*spaced)[0].values[0].second.data, "\x01\x02\xff");
 }
 
 TEST_F(SettingsStore, AnUnreadableFileIsKeptAsideAndDefaultsAreUsed) {
