@@ -576,6 +576,22 @@ private:
                !m_fShift && !m_gShift && !m_program.m_stepping && !m_program.m_keyReplay;
     }
     void PerformLineKeys(int row);
+    // GSB to the label line found when the program was decoded: the return
+    // line pushed, the pointer on the label, no operand waiting. False
+    // (nothing done) for a missing label or a fifth level, which the keys
+    // turn into their error.
+    bool GosubToDecodedLabel(int line) {
+        CProgEntry& p = m_program;
+        const int target = p.m_decoded.LabelLine(line);
+        if (target < 0 || p.m_returnDepth < 0 || p.m_returnDepth >= kReturnLevels) return false;
+        ++p.m_returnDepth;
+        p.m_returnLines[static_cast<size_t>(p.m_returnDepth)] = static_cast<uint8_t>(line);
+        p.m_line = target;
+        RefreshViews(kViewProgram, -1, target);
+        m_pending = 0;
+        m_pendingDot = false;
+        return true;
+    }
     // The comparison of Test in an integer mode.
     bool CompareIntegers(int which) const;
     // The closing steps that keep the display window, in an integer mode,

@@ -59,19 +59,10 @@ namespace vexlo {
             return true;
         }
 
-        case LineForm::kGosub: {
-            const int target = p.m_decoded.LabelLine(line);
-            // A missing label or a fifth level: the error as the keys give it.
-            if (target < 0 || p.m_returnDepth < 0 || p.m_returnDepth >= kReturnLevels) return false;
-            ++p.m_returnDepth;
-            p.m_returnLines[static_cast<size_t>(p.m_returnDepth)] = static_cast<uint8_t>(line);
-            p.m_line = target;
-            RefreshViews(kViewProgram, -1, target);
-            m_pending = 0;
-            m_pendingDot = false;
+        case LineForm::kGosub:
+            if (!GosubToDecodedLabel(line)) return false;
             NoteX();
             return true;
-        }
 
         case LineForm::kReturn:
             // RTN: the entry ends, the return, X shown.

@@ -78,19 +78,10 @@ void CalcState::PerformRunLine() {
             return;
         }
 
-        case LineForm::kGosub: {
-            const int target = p.m_decoded.LabelLine(line);
-            // A missing label or a fifth level: the error as the keys give it.
-            if (target < 0 || p.m_returnDepth < 0 || p.m_returnDepth >= kReturnLevels) break;
-            ++p.m_returnDepth;
-            p.m_returnLines[static_cast<size_t>(p.m_returnDepth)] = static_cast<uint8_t>(line);
-            p.m_line = target;
-            RefreshViews(kViewProgram, -1, target);
-            m_pending = 0;
-            m_pendingDot = false;
+        case LineForm::kGosub:
+            if (!GosubToDecodedLabel(line)) break;
             Refresh();
             return;
-        }
 
         case LineForm::kPrefixed:
             break;
