@@ -3,11 +3,14 @@
 // serves the same protocol). One playback stream per player, opened on the
 // player thread; a feeder thread of its own mixes the two voices and
 // writes them in short blocks, the blocking writes the simple API makes.
-// Without the PulseAudio client library the program has no device and the
-// click cannot be switched on.
+// The client library is opened when the first device is, on the player
+// thread, not when the program starts: it and the libraries it pulls in
+// would otherwise be loaded and bound before the window's first paint.
+// Without it the program has no device and the click stays silent.
 #include "ui/click_player.h"
 
 #ifdef VEXLO_HAVE_PULSE
+#include <dlfcn.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -36,6 +39,35 @@ namespace {
 constexpr int kBlockMs = 5;
 constexpr int kBufferMs = 10;
 
+// The calls the click makes into the client library, found when it is first
+// needed; the library stays loaded from then on.
+struct PulseCalls {
+    decltype(&pa_simple_new) simpleNew = nullptr;
+    decltype(&pa_simple_write) simpleWrite = nullptr;
+    decltype(&pa_simple_free) simpleFree = nullptr;
+    decltype(&pa_bytes_per_second) bytesPerSecond = nullptr;
+    bool Found() const { return simpleNew && simpleWrite && simpleFree && bytesPerSecond; }
+};
+
+template <typename Call>
+void Find(void* library, const char* name, Call& call) {
+    call = reinterpret_cast<Call>(::dlsym(library, name));
+}
+
+const PulseCalls& Pulse() {
+    static const PulseCalls calls = [] {
+        PulseCalls found;
+        void* library = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return found;
+        Find(library, "pa_simple_new", found.simpleNew);
+        Find(library, "pa_simple_write", found.simpleWrite);
+        Find(library, "pa_simple_free", found.simpleFree);
+        Find(library, "pa_bytes_per_second", found.bytesPerSecond);   // from libpulse, which it loads
+        return found;
+    }();
+    return calls;
+}
+
 std::optional<std::string> ServerFromEnvironment() {
     return FindSoundServer([](const char* name) { return std::getenv(name); });
 }
@@ -60,7 +92,7 @@ public:
         m_wake.notify_one();
         m_feeder.join();
         // What is still buffered is dropped with the stream.
-        pa_simple_free(m_stream);
+        Pulse().simpleFree(m_stream);
         // Later: the output may be closed from a call queued to it.
         m_receiver->deleteLater();
     }
@@ -92,7 +124,7 @@ private:
                 MixBlock(mix, block, ended);
             }
             int error = 0;
-            const bool written = pa_simple_write(m_stream, block.data(), block.size(), &error) == 0;
+            const bool written = Pulse().simpleWrite(m_stream, block.data(), block.size(), &error) == 0;
             if (!written) {
                 // The server has gone: every voice ends, and the next click
                 // reports the device failed.
@@ -182,11 +214,13 @@ public:
         // server of its own.
         const std::optional<std::string> server = ServerFromEnvironment();
         if (!server) return nullptr;
+        const PulseCalls& pulse = Pulse();
+        if (!pulse.Found()) return nullptr;
         pa_sample_spec spec{};
         spec.format = sound.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
         spec.rate = sound.sampleRate;
         spec.channels = static_cast<uint8_t>(sound.channels);
-        const uint32_t bytesPerMs = static_cast<uint32_t>(pa_bytes_per_second(&spec) / 1000);
+        const uint32_t bytesPerMs = static_cast<uint32_t>(pulse.bytesPerSecond(&spec) / 1000);
         // A short buffer, played as soon as one block is in it.
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<uint32_t>(-1);
@@ -195,7 +229,7 @@ public:
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
         int error = 0;
-        pa_simple* stream = pa_simple_new(server->c_str(), "Vexlo", PA_STREAM_PLAYBACK, nullptr, "Key click", &spec,
+        pa_simple* stream = pulse.simpleNew(server->c_str(), "Vexlo", PA_STREAM_PLAYBACK, nullptr, "Key click", &spec,
                                           nullptr, &buffer, &error);
         if (!stream) return nullptr;
         return std::make_unique<CPulseClickOutput>(stream, sound, std::move(finished));
