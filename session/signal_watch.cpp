@@ -17,6 +17,19 @@ namespace {
 // are touched only as far as the watch goes: a sigwait and a short
 // handler). One watch at a time uses it; another gets a stack of its own.
 constexpr std::size_t kWatchStackBytes = 256 * 1024;
+// The sanitizers' runtimes want more stack for a thread than the watch
+// does; there the watch gets a stack of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kWatchStackUsable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kWatchStackUsable = false;
+#else
+constexpr bool kWatchStackUsable = true;
+#endif
+#else
+constexpr bool kWatchStackUsable = true;
+#endif
 alignas(64) char g_watchStack[kWatchStackBytes];
 std::atomic<bool> g_watchStackInUse{false};
 
@@ -45,7 +58,7 @@ CSignalWatch::CSignalWatch() {
     // itself allocates nothing.
     pthread_attr_t attributes;
     ::pthread_attr_init(&attributes);
-    m_ownStack = !g_watchStackInUse.exchange(true);
+    m_ownStack = kWatchStackUsable && !g_watchStackInUse.exchange(true);
     if (m_ownStack) ::pthread_attr_setstack(&attributes, g_watchStack, kWatchStackBytes);
     const int failed = ::pthread_create(
         &m_thread, &attributes,

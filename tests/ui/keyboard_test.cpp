@@ -272,12 +272,12 @@ TEST_F(HeldKeyTest, SstHeldWithAutoRepeatRunsOneLine) {
     // moves the line pointer by one.
     ClickKeys("g R/S ENTER ENTER ENTER ENTER g R/S GTO . 0 0 0 SST");
     ASSERT_FALSE(State().m_programMode);
-    ASSERT_TRUE(WaitFor([&] { return State().m_program.m_line == 2; }, 3000)) << State().m_program.m_line;
+    ASSERT_TRUE(WaitFor([&] { return ProgramLine() == 2; }, 3000)) << ProgramLine();
     heldKey = kKeySst;
     Hold(Qt::Key_F4, QString(), 70, 8);
     EXPECT_TRUE(heldThroughout);
     // The line runs when SST comes up.
-    EXPECT_TRUE(WaitFor([&] { return State().m_program.m_line == 3; }, 3000)) << State().m_program.m_line;
+    EXPECT_TRUE(WaitFor([&] { return ProgramLine() == 3; }, 3000)) << ProgramLine();
     QTest::qWait(600);
     EXPECT_EQ(State().m_program.m_line, 3);
 }

@@ -129,7 +129,7 @@ TEST_F(ProgramRunTest, AHeldSstStepsOnInProgramMode) {
     SendMouse(sst, QEvent::MouseButtonPress, sst->rect().center(), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(State().m_program.m_line, 1);
     // Held, it repeats (the timer asks the window for each further step).
-    EXPECT_TRUE(WaitFor([&] { return State().m_program.m_line >= 3; }, 5000)) << State().m_program.m_line;
+    EXPECT_TRUE(WaitFor([&] { return ProgramLine() >= 3; }, 5000)) << ProgramLine();
     SendMouse(sst, QEvent::MouseButtonRelease, sst->rect().center(), Qt::LeftButton, Qt::NoButton);
     // A step the timer asked for just before the release may still arrive.
     QTest::qWait(800);

@@ -80,9 +80,10 @@ protected:
     }
 
     void SetFlag(int k) {
-        std::lock_guard lock(State().m_lock);
-        State().SetFlag(k);
-        State().RefreshViews(kViewStack | kViewRegisters | kViewProgram);
+        Change([k](CalcState& s) {
+            s.SetFlag(k);
+            s.RefreshViews(kViewStack | kViewRegisters | kViewProgram);
+        });
     }
 
     // A right-button press on a row of the program list (row < 0: below
@@ -324,11 +325,10 @@ TEST_F(ViewsTest, TheRegisterRowsFollowTheSharedMemoryAndStayNearTheirPlace) {
     QTest::qWait(50);
     EXPECT_NEAR(view.List()->TopRow(), top, view.List()->RowsPerPage() + 1);
     // With no registers at all the list is empty.
-    {
-        std::lock_guard lock(State().m_lock);
-        State().m_registerCount = 0;
-        State().RefreshViews(kViewRegisters);
-    }
+    Change([](CalcState& s) {
+        s.m_registerCount = 0;
+        s.RefreshViews(kViewRegisters);
+    });
     EXPECT_TRUE(WaitFor([&] { return view.Rows().rowCount() == 0; }, 3000));
 }
 

@@ -227,6 +227,11 @@ void WindowTest::SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mod
     QApplication::sendEvent(m_window->Face(), &event);
 }
 
+void WindowTest::Change(const std::function<void(CalcState&)>& change) {
+    m_session->Post([change](CCalcSession& turn) { turn.Locked(change); });
+    Settle();
+}
+
 void WindowTest::TypeKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     SendKey(QEvent::KeyPress, qtKey, modifiers);
     SendKey(QEvent::KeyRelease, qtKey, modifiers);

@@ -125,6 +125,14 @@ protected:
     CVexloDlg& Win() { return *m_window; }
     CCalcSession& Session() { return *m_session; }
     CalcState& State() { return m_session->State(); }
+    // The program line, read under the state's lock (a run or a held key
+    // moves it on another thread).
+    int ProgramLine() const {
+        return m_session->Read([](const CalcState& s) { return s.m_program.m_line; });
+    }
+    // Changes the state as a job of the session does, so that the views and
+    // the LCD are told; returns once the observers have been told.
+    void Change(const std::function<void(CalcState&)>& change);
     CBmpBtn* Key(int keyIndex) { return m_window->Button(keyIndex); }
     std::string Lcd() const { return m_session->Display().text; }
     // Runs a menu command as the menus do.
