@@ -22,16 +22,35 @@ void CFaceWidget::SetLook(const FaceLook& look) {
     update();
 }
 
+QImage CFaceWidget::Draw(const FaceLook& look, qreal ratio, QSize size) {
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    QPainter cp(&image);
+    cp.scale(look.Scale(), look.Scale());
+    PaintFace(cp, look.highContrast);
+    PaintKeyCaps(cp, look.zoomPercent, look.highContrast);
+    return image;
+}
+
+void CFaceWidget::DrawAhead() {
+    if (m_ahead && m_ahead->look == m_look) return;
+    Ahead ahead{m_look, devicePixelRatioF(), size(), {}};
+    ahead.image = std::async(std::launch::async, &CFaceWidget::Draw, ahead.look, ahead.ratio, ahead.size);
+    m_ahead = std::move(ahead);   // one drawn before for another look is waited for and dropped
+}
+
 void CFaceWidget::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (m_cache.isNull() || m_cache.devicePixelRatio() != ratio || m_cacheLook != m_look) {
-        m_cache = QPixmap(size() * ratio);
-        m_cache.setDevicePixelRatio(ratio);
-        m_cache.fill(Qt::black);
-        QPainter cp(&m_cache);
-        cp.scale(m_look.Scale(), m_look.Scale());
-        PaintFace(cp, m_look.highContrast);
-        PaintKeyCaps(cp, m_look.zoomPercent, m_look.highContrast);
+        QImage image;
+        if (m_ahead) {
+            QImage drawn = m_ahead->image.get();
+            if (m_ahead->look == m_look && m_ahead->ratio == ratio && m_ahead->size == size()) image = std::move(drawn);
+            m_ahead.reset();
+        }
+        if (image.isNull()) image = Draw(m_look, ratio, size());
+        m_cache = QPixmap::fromImage(std::move(image));
         m_cacheLook = m_look;
     }
     QPainter p(this);

@@ -113,6 +113,8 @@ CVexloDlg::CVexloDlg(CCalcSession& session, CSettingsStore* store, DocumentPaths
     const bool menuHidden = m_windowSettings.hideMenu || m_windowSettings.noCaption;
     menuBar()->setVisible(!menuHidden);
     m_zoom->Choose(m_windowSettings.zoomPercent);
+    // The face is drawn while the window is made and shown.
+    m_face->DrawAhead();
     ApplyMenu(menuHidden);
     // On a smaller screen the zoom may fit no longer. (It does not grow
     // back by itself on a larger one: a window that changed size whenever
