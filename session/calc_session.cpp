@@ -113,19 +113,19 @@ void CCalcSession::WorkerLoop() {
     auto lastRunPublish = Clock::now();
     for (;;) {
         Clock::duration restLeft{};
-        const auto ready = [this, &restLeft] {
-            return m_stopWorker || m_publishWanted || (!m_turnTaken && NextJob(restLeft) != m_jobs.end());
-        };
-        if (!ready()) {
+        const bool ready = m_stopWorker || m_publishWanted || (!m_turnTaken && NextJob(restLeft) != m_jobs.end());
+        if (!ready) {
             // While a program runs the views are told at their pace; a job
-            // from outside waits for the keyboard to rest.
+            // from outside waits for the keyboard to rest. Whatever wakes
+            // the worker, all of this is weighed again: a job that found
+            // the turn taken learns how long to wait once it is free.
             Clock::duration wait = Clock::duration::max();
             if (m_running.load()) wait = kRunPublishMs;
             if (restLeft > Clock::duration::zero()) wait = std::min(wait, restLeft);
             if (wait == Clock::duration::max())
-                m_queueChanged.wait(queue, ready);
+                m_queueChanged.wait(queue);
             else
-                m_queueChanged.wait_for(queue, wait, ready);
+                m_queueChanged.wait_for(queue, wait);
         }
         if (m_stopWorker) return;
 

@@ -150,6 +150,38 @@ TEST_F(SessionTest, AJobFromOutsideWaitsForTheKeyboardToRest) {
     EXPECT_EQ(xSeen.load(), 42u);
 }
 
+// A request from outside whose wait for the keyboard to rest ends while a
+// typed key holds the turn on the typist's thread still begins once the
+// keyboard has rested: the worker, woken when the turn is given back,
+// waits out the rest that is left instead of a wake-up that never comes.
+TEST_F(SessionTest, ARequestWhoseWaitEndsWhileTheTurnIsTakenStillBegins) {
+    Type("DEC 5");   // the keyboard is busy now
+    std::atomic<bool> done{false};
+    const auto posted = Clock::now();
+    m_session->PostAfterTyping([&](CCalcSession& turn) {
+        turn.PressAndWait(Keys("STO").front(), Milliseconds(0));
+        turn.PressAndWait(Keys("3").front(), Milliseconds(0));
+        done = true;
+    });
+    // Before the rest is over the user types again, and that key holds the
+    // turn past the moment the request's wait ends.
+    std::this_thread::sleep_for(CCalcSession::kTypingPause * 3 / 4);
+    std::promise<void> holding;
+    std::thread typist([&] {
+        m_session->TypeKey(Keys("6").front());
+        m_session->Post([&](CCalcSession&) {
+            holding.set_value();
+            std::this_thread::sleep_for(CCalcSession::kTypingPause / 2);
+        });
+    });
+    holding.get_future().wait();
+    typist.join();
+    ASSERT_TRUE(m_session->WaitIdle(Milliseconds(5000)));
+    EXPECT_TRUE(done.load());
+    EXPECT_LT(Clock::now() - posted, Milliseconds(3000));
+    EXPECT_EQ(Register(3), 56u);
+}
+
 // What the observers see while a program runs: the state changing, and
 // at most about ten times a second.
 class CRecordingObserver final : public ISessionObserver {
