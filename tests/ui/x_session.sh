@@ -16,20 +16,40 @@ x_session_start() {
     shift
     home=$(mktemp -d)
     mkdir -p "$home/run" && chmod 700 "$home/run"
-    # The server picks a free display and names it when it is ready.
-    Xvfb -displayfd 3 -screen 0 "${x_session_screen:-1280x1024x24}" -nolisten tcp "$@" 3>"$home/display" >/dev/null 2>&1 &
-    xvfb=$!
     appPid=""
+    xvfb=""
     trap x_session_end EXIT
-    for _ in $(seq 1 100); do [[ -s $home/display ]] && break; sleep 0.1; done
-    [[ -s $home/display ]] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -1 "$home/display")" HOME=$home XDG_CONFIG_HOME=$home/cfg XDG_RUNTIME_DIR=$home/run
+    # The server picks a free display and names it when it is ready. Two
+    # servers started at the same moment (checks run side by side) may both
+    # pick one number, and then one of them cannot be reached: a server that
+    # does not answer on its display is replaced by a new one.
+    local number="" try
+    for try in 1 2 3 4 5; do
+        rm -f "$home/display"
+        Xvfb -displayfd 3 -screen 0 "${x_session_screen:-1280x1024x24}" -nolisten tcp "$@" 3>"$home/display" >/dev/null 2>&1 &
+        xvfb=$!
+        for _ in $(seq 1 100); do [[ -s $home/display ]] && break; sleep 0.1; done
+        number=$(head -1 "$home/display" 2>/dev/null)
+        if [[ -n $number ]]; then
+            for _ in $(seq 1 30); do
+                kill -0 "$xvfb" 2>/dev/null || break
+                DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
+                sleep 0.1
+            done
+        fi
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+        number=""
+        sleep "0.$((RANDOM % 5 + 1))"
+    done
+    [[ -n $number ]] || fail "Xvfb did not start"
+    export DISPLAY=":$number" HOME=$home XDG_CONFIG_HOME=$home/cfg XDG_RUNTIME_DIR=$home/run
     unset QT_QPA_PLATFORM
 }
 
 x_session_end() {
     [[ -n $appPid ]] && kill "$appPid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$home"
 }
