@@ -19,28 +19,28 @@ x_session_start() {
     appPid=""
     xvfb=""
     trap x_session_end EXIT
-    # The server picks a free display and names it when it is ready. Two
-    # servers started at the same moment (checks run side by side) may both
-    # pick one number, and then one of them cannot be reached: a server that
-    # does not answer on its display is replaced by a new one.
-    local number="" try
-    for try in 1 2 3 4 5; do
-        rm -f "$home/display"
-        Xvfb -displayfd 3 -screen 0 "${x_session_screen:-1280x1024x24}" -nolisten tcp "$@" 3>"$home/display" >/dev/null 2>&1 &
+    # A display of its own: a number tried at random, which the server
+    # claims with its lock file (a server that picks its own number writes
+    # none, so two such servers started side by side may share one). A
+    # number in use, or a server that does not answer, is given up for
+    # another.
+    local number="" try candidate
+    for try in $(seq 1 20); do
+        candidate=$((200 + RANDOM % 400))
+        [[ -e /tmp/.X$candidate-lock || -e /tmp/.X11-unix/X$candidate ]] && continue
+        Xvfb ":$candidate" -screen 0 "${x_session_screen:-1280x1024x24}" -nolisten tcp "$@" >"$home/xvfb.log" 2>&1 &
         xvfb=$!
-        for _ in $(seq 1 100); do [[ -s $home/display ]] && break; sleep 0.1; done
-        number=$(head -1 "$home/display" 2>/dev/null)
-        if [[ -n $number ]]; then
-            for _ in $(seq 1 30); do
-                kill -0 "$xvfb" 2>/dev/null || break
-                DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
-                sleep 0.1
-            done
-        fi
+        for _ in $(seq 1 100); do
+            kill -0 "$xvfb" 2>/dev/null || break
+            if [[ $(tr -d ' ' 2>/dev/null <"/tmp/.X$candidate-lock") == "$xvfb" ]] &&
+               DISPLAY=":$candidate" xdotool getdisplaygeometry >/dev/null 2>&1; then
+                number=$candidate
+                break 2
+            fi
+            sleep 0.1
+        done
         kill "$xvfb" 2>/dev/null
         wait "$xvfb" 2>/dev/null
-        number=""
-        sleep "0.$((RANDOM % 5 + 1))"
     done
     [[ -n $number ]] || fail "Xvfb did not start"
     export DISPLAY=":$number" HOME=$home XDG_CONFIG_HOME=$home/cfg XDG_RUNTIME_DIR=$home/run
@@ -55,15 +55,29 @@ x_session_end() {
 }
 
 x_app_start() {
-    "$1" >"$home/app.log" 2>&1 &
-    appPid=$!
-    window=""
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --pid "$appPid" 2>/dev/null | head -1)
-        [[ -n $window ]] && break
-        sleep 0.2
+    # Now and then, with several of these checks running side by side, the
+    # app's first connection to its server is refused although the server
+    # answers everyone else; such a start is tried again.
+    local start
+    for start in 1 2 3; do
+        "$1" >"$home/app.log" 2>&1 &
+        appPid=$!
+        window=""
+        for _ in $(seq 1 100); do
+            window=$(xdotool search --onlyvisible --pid "$appPid" 2>/dev/null | head -1)
+            [[ -n $window ]] && break 2
+            kill -0 "$appPid" 2>/dev/null || break
+            sleep 0.2
+        done
+        grep -q "could not connect to display" "$home/app.log" || break
+        wait "$appPid" 2>/dev/null
+        sleep 0.5
     done
-    [[ -n $window ]] || { cat "$home/app.log" >&2; fail "no window"; }
+    if [[ -z $window ]]; then
+        cat "$home/app.log" >&2
+        kill -0 "$xvfb" 2>/dev/null || { echo "the X server on $DISPLAY has ended:" >&2; cat "$home/xvfb.log" >&2; }
+        fail "no window"
+    fi
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowactivate --sync "$window"
     sleep 0.5
 }
