@@ -113,14 +113,6 @@ protected:
     QRect Area() { return Win().screen()->availableGeometry(); }
     QRect Lcd() { return QRect(Win().Viewport()->mapToGlobal(QPoint(0, 0)), Win().Viewport()->size()); }
 
-    void StorePlacement(const QRect& r) {
-        CSettingsStore store(SettingsPath().toStdString());
-        CSettingsKey key(store);
-        key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
-        key.Enter("View");
-        const int32_t rect[4] = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        key.WriteBytes("Placement", reinterpret_cast<const uint8_t*>(rect), sizeof rect);
-    }
     std::vector<CAuxView*> OpenViews() {
         std::vector<CAuxView*> views;
         if (auto* v = Win().Views().StackView()) views.push_back(v);

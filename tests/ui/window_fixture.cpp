@@ -181,6 +181,15 @@ void WindowTest::WriteOptions(const std::function<void(CSettingsKey&)>& write) {
     EXPECT_TRUE(store.Flush());
 }
 
+void WindowTest::StorePlacement(const QRect& r) {
+    CSettingsStore store(SettingsPath().toStdString());
+    CSettingsKey key(store);
+    key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
+    key.Enter("View");
+    const int32_t rect[4] = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    key.WriteBytes("Placement", reinterpret_cast<const uint8_t*>(rect), sizeof rect);
+}
+
 void WindowTest::Settle() {
     ASSERT_TRUE(m_session->WaitIdle());
     QCoreApplication::processEvents();

@@ -164,6 +164,9 @@ protected:
     // Writes values of the "Options" key into the test's settings file, as an
     // earlier run or the user would have.
     void WriteOptions(const std::function<void(CSettingsKey&)>& write);
+    // Writes the main window's place (its outer rectangle) as an earlier
+    // run would have left it.
+    void StorePlacement(const QRect& r);
 
     QString TempPath(const QString& name) const { return m_dir.filePath(name); }
     QString SettingsPath() const {

@@ -85,15 +85,6 @@ protected:
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(widget, &wheel);
     }
-
-    void StorePlacement(QRect r) {
-        CSettingsStore store(SettingsPath().toStdString());
-        CSettingsKey key(store);
-        key.Open(kSettingsRoot, SettingsAccess::kReadWrite);
-        key.Enter("View");
-        const int32_t rect[4] = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        key.WriteBytes("Placement", reinterpret_cast<const uint8_t*>(rect), sizeof rect);
-    }
 };
 
 TEST_F(ZoomTest, CtrlPlusTwiceMakesTheWindowHalfAgainAsLarge) {
