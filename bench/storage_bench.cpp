@@ -1,5 +1,6 @@
-// State export and import, and loading a 203-line program from a listing
-// and from the binary form.
+// State export and import, loading a 203-line program from a listing and
+// from the binary form, and reading the continuous memory back from the
+// settings file as a start does.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include "bench/bench_host.h"
 #include "storage/ini_file.h"
 #include "storage/program_file.h"
+#include "storage/settings.h"
+#include "storage/settings_store.h"
 #include "storage/state_file.h"
 
 namespace vexlo::bench {
@@ -106,6 +109,49 @@ void BM_BinaryLoad203(benchmark::State& st) {
     if (host.state.m_program.m_lastLine != kMaxLastLine) st.SkipWithError("not all 203 lines loaded");
 }
 BENCHMARK(BM_BinaryLoad203)->Unit(benchmark::kMicrosecond);
+
+// The settings file of a full calculator, as a close writes it.
+std::string FullSettingsText(const std::filesystem::path& path) {
+    CBenchHost source;
+    FillCalculator(source);
+    {
+        CSettingsStore store(path);
+        std::lock_guard lk(source.state.m_lock);
+        SaveSettings(source.state, store, WindowSettings{});
+        store.Flush();
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void BM_SettingsParse(benchmark::State& st) {
+    CScratch file("settings.ini");
+    const std::string text = FullSettingsText(file.Write(""));
+    for (auto _ : st) {
+        auto tree = CSettingsStore::ParseTree(text);
+        if (!tree) st.SkipWithError("the settings file did not parse");
+        benchmark::DoNotOptimize(tree);
+    }
+    st.SetBytesProcessed(st.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SettingsParse)->Unit(benchmark::kMicrosecond);
+
+// A start's reading of the memory: the file read, parsed and the state
+// restored from it.
+void BM_SettingsLoad(benchmark::State& st) {
+    CScratch file("settings.ini");
+    const std::filesystem::path& path = file.Write("");
+    FullSettingsText(path);
+    CBenchHost host;
+    for (auto _ : st) {
+        CSettingsStore store(path);
+        WindowSettings window;
+        std::lock_guard lk(host.state.m_lock);
+        LoadSettings(host.state, store, window);
+        if (!store.LoadProblem().empty()) st.SkipWithError(store.LoadProblem().c_str());
+    }
+}
+BENCHMARK(BM_SettingsLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vexlo::bench

@@ -24,8 +24,7 @@ std::string Absolute(const std::optional<fs::path>& path) {
 }
 
 uint32_t ToMilliseconds(double seconds) {
-    if (seconds <= 0.0) return 0;
-    return static_cast<uint32_t>(std::max<long long>(1, std::llround(seconds * 1000.0)));
+    return static_cast<uint32_t>(LimitMilliseconds(seconds));
 }
 
 }  // namespace

@@ -106,6 +106,20 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     return true;
 }
 
+}  // namespace
+
+long long LimitMilliseconds(double seconds) {
+    if (!(seconds > 0.0)) return 0;
+    // The limits are at most a day, so the product is exact enough and the
+    // cast cannot overflow.
+    const double ms = seconds * 1000.0;
+    auto whole = static_cast<long long>(ms);
+    if (ms - static_cast<double>(whole) >= 0.5) ++whole;
+    return std::max(1LL, whole);
+}
+
+namespace {
+
 bool Apply(const OptionRow& row, const std::string& value, Options& o, std::string& error) {
     switch (row.id) {
         case OptionId::kHelp: o.help = true; return true;

@@ -51,4 +51,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
 // The --help text.
 std::string HelpText();
 
+// A time limit of the command line (seconds, as ParseCommandLine takes
+// them) in whole milliseconds, half up: 0 for none, and never rounded down
+// to none.
+long long LimitMilliseconds(double seconds);
+
 }  // namespace vexlo::cli

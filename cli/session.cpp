@@ -42,9 +42,7 @@ int Usage(std::ostream& err, const std::string& message) {
 }
 
 std::chrono::milliseconds Milliseconds(double seconds) {
-    if (seconds <= 0.0) return std::chrono::milliseconds(0);
-    // Never round a limit down to "no limit".
-    return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000.0)));
+    return std::chrono::milliseconds(LimitMilliseconds(seconds));
 }
 
 // What one run was asked to do, and where it reports.
@@ -55,26 +53,38 @@ struct Run {
     std::ostream& err;
     CSignalWatch* signals;
 
-    bool Interrupted() const { return signals != nullptr && signals->Received() != 0; }
+    bool Interrupted() const { return signals != nullptr && signals->Poll() != 0; }
 };
 
 ToolFiles FilesOf(const Options& o) { return {o.stateFile, o.programFile, o.exportState, o.saveProgram, std::nullopt}; }
 
 // While it is set up, a signal stops a run as a key pressed during it does.
-class CStopOnSignal {
+// The signals are held from here on; they are watched as soon as a run
+// starts, or at once when the trace's output may keep the tool waiting.
+class CStopOnSignal final : public ISessionObserver {
 public:
-    CStopOnSignal(CSignalWatch* signals, CCalcSession& session) : m_signals(signals) {
+    CStopOnSignal(CSignalWatch* signals, CCalcSession& session, bool watchAtOnce)
+        : m_signals(signals), m_session(session) {
         if (!m_signals) return;
         m_signals->OnSignal([&session] { session.StopRun(); });
+        if (watchAtOnce) m_signals->WatchNow();
+        m_session.AddObserver(this);
     }
-    ~CStopOnSignal() {
-        if (m_signals) m_signals->OnSignal({});
+    ~CStopOnSignal() override {
+        if (!m_signals) return;
+        m_session.RemoveObserver(this);
+        m_signals->OnSignal({});
     }
     CStopOnSignal(const CStopOnSignal&) = delete;
     CStopOnSignal& operator=(const CStopOnSignal&) = delete;
 
+    void RunningChanged(bool running) override {
+        if (running) m_signals->WatchNow();
+    }
+
 private:
     CSignalWatch* m_signals;
+    CCalcSession& m_session;
 };
 
 // Presses the keys, in the session's turn; returns true when a run had to
@@ -118,8 +128,7 @@ Outcome RunInSession(const Run& run, CCalcSession& session, const fs::path* sett
     WindowSettings window;
     if (settings) {
         store.emplace(*settings);
-        window.programsFolder = DefaultProgramsFolder();
-        window.statesFolder = DefaultStatesFolder();
+        SetDefaultFolders(window);
     }
     StartCalculator(s, store ? &*store : nullptr, window);
     // An unreadable file has been set aside; the memory starts afresh.
@@ -182,7 +191,7 @@ int RunHere(const Run& run, const fs::path* settings) {
     config.worker = false;     // the tool's one thread holds the turn
     config.blanking = false;   // a shell sees the display once, at the end
     CCalcSession session(config);
-    CStopOnSignal stopOnSignal(run.signals, session);
+    CStopOnSignal stopOnSignal(run.signals, session, run.options.trace);
     Outcome outcome;
     session.Post([&](CCalcSession& turn) { outcome = RunInSession(run, turn, settings); });
     session.Close();
@@ -219,6 +228,8 @@ int RunWithMemory(const Run& run) {
         case COwnerLock::Result::kBusy:
             break;
         }
+        // Waiting for the memory or for the app: a signal must end it.
+        if (run.signals) run.signals->WatchNow();
         // The app owns the memory: its calculator takes the keys. It is
         // given a moment to take them even when the wait is shorter.
         if (!socket.empty()) {

@@ -3,7 +3,6 @@
 #include "display/display_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -210,12 +209,17 @@ namespace {
 // |x| rounded to `places` digits after the point: the digit string without
 // leading zeros and the point position p (the string has p + places digits).
 void RoundFixed(double ax, int places, std::string& digits, int& p) {
+    // printf's %f rounds correctly; the point is whatever the locale makes
+    // it, so it is found as the first character that is not a digit. (The
+    // C++ library's to_chars would bring the maths library into vexlo-cli.)
     char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::fixed, places);
-    std::string r(buf, res.ptr);
-    const size_t dot = r.find('.');
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", places, ax);
+    std::string r(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
+    const size_t dot = r.find_first_not_of("0123456789");
     std::string intPart = dot == std::string::npos ? r : r.substr(0, dot);
-    std::string frac = dot == std::string::npos ? std::string() : r.substr(dot + 1);
+    // (A point may take more than one byte.)
+    const size_t fracStart = dot == std::string::npos ? dot : r.find_first_of("0123456789", dot);
+    std::string frac = fracStart == std::string::npos ? std::string() : r.substr(fracStart);
     if (intPart != "0") {
         p = static_cast<int>(intPart.size());
         digits = intPart + frac;

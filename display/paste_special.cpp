@@ -1,7 +1,6 @@
 // Paste Special's readings of a text, their previews and the store into X.
 #include "display/paste_special.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -133,11 +132,11 @@ double ParseFloatText(std::string_view text) {
             i = j;
         }
     }
-    // from_chars reads the same in every locale; the number's sign was
+    // ReadDecimal reads the same in every locale; the number's sign was
     // taken above (it reads no leading "+").
     const std::string_view number = text.substr(start, i - start);
     double value = 0.0;
-    const std::errc error = std::from_chars(number.data(), number.data() + number.size(), value).ec;
+    const std::errc error = ReadDecimal(number, value);
     if (error == std::errc::result_out_of_range) {
         value = Magnitude(integer, fraction, exponent) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (error != std::errc{}) {

@@ -5,10 +5,14 @@
 // nearest to it, and a ten-digit decimal becomes the double nearest to it.
 #include "engine/float_format.h"
 
+#include <locale.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 namespace vexlo {
 
@@ -103,6 +107,46 @@ double DecodeFloat(uint64_t word) {
     std::snprintf(text, sizeof text, "%s%llde%d", negative ? "-" : "", mantissa,
                   e - (kMantissaDigits - 1));
     return std::strtod(text, nullptr);
+}
+
+std::errc ReadDecimal(std::string_view text, double& value) {
+    // The C library's reading in the C locale: the point is always ".".
+    // (The C++ library's own reading would bring the maths library into
+    // vexlo-cli for its rounding-mode calls.)
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const bool startsNumber = !text.empty() && (text[0] == '-' || text[0] == '.' || (text[0] >= '0' && text[0] <= '9'));
+    if (!startsNumber || c == static_cast<locale_t>(nullptr)) return std::errc::invalid_argument;
+    // Only the characters of a decimal number go to strtod, which would also
+    // read hexadecimal, "inf" and "nan".
+    std::string number;
+    size_t i = 0;
+    auto digits = [&] {
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++];
+    };
+    if (text[i] == '-') number += text[i++];
+    digits();
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        digits();
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            number.append(text.substr(i, j - i));
+            i = j;
+            digits();
+        }
+    }
+    errno = 0;
+    char* end = nullptr;
+    const double v = ::strtod_l(number.c_str(), &end, c);
+    if (end == number.c_str()) return std::errc::invalid_argument;
+    // A subnormal result is a result; infinity and a zero for digits that
+    // were not all zero are out of range.
+    if (errno == ERANGE && (std::isinf(v) || v == 0.0)) return std::errc::result_out_of_range;
+    value = v;
+    return {};
 }
 
 bool IsValidFloat(uint64_t word) {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <system_error>
 
 namespace vexlo {
 
@@ -27,5 +29,13 @@ DecimalDigits ToDecimalDigits(double x, int significant = 10);
 uint64_t EncodeFloat(double x);
 double DecodeFloat(uint64_t word);
 bool IsValidFloat(uint64_t word);
+
+// The double nearest a decimal number as std::from_chars reads one ("-12.5",
+// "3e-7": no leading space or "+"), in every locale. Out of the double
+// range (beyond its largest, or too small even for a subnormal) it gives
+// result_out_of_range and leaves value as it was; text that does not start
+// with a number gives invalid_argument. Reads the text whole or up to the
+// first character that cannot continue the number.
+std::errc ReadDecimal(std::string_view text, double& value);
 
 }  // namespace vexlo

@@ -5,6 +5,8 @@
 // Arithmetic is done in double precision between decoding and encoding; every
 // result passes through NormaliseResult, which clamps it to the ten-digit
 // range (flag 5 on overflow, silent zero on underflow).
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -53,6 +55,42 @@ bool FloatArithmetic(CalcState& s, FloatOp op) {
 // whatever the complement mode.
 double SignedWordValue(const CalcState& s, uint64_t v) {
     return static_cast<double>(static_cast<int64_t>(s.SignExtend(v)));
+}
+
+// 2^k, exactly, for k in the normal range (-1022 .. 1023).
+double PowerOfTwo(int k) {
+    return std::bit_cast<double>(static_cast<uint64_t>(k + 1023) << 52);
+}
+
+// y x 2^e rounded once, as ldexp gives it (to infinity or zero at the ends
+// of the range). Scaling by a normal power of two is exact until the last
+// step; a step down into the subnormals is taken from no lower than
+// 2^-969, so that only the last multiplication rounds. Done here rather
+// than by the maths library, which vexlo-cli then does not load.
+double ScaleByPowerOfTwo(double y, int e) {
+    if (e > 1023) {
+        y *= PowerOfTwo(1023);
+        e -= 1023;
+        if (e > 1023) {
+            y *= PowerOfTwo(1023);
+            e = std::min(e - 1023, 1023);
+        }
+    } else if (e < -1022) {
+        y *= PowerOfTwo(-1022) * PowerOfTwo(53);
+        e += 1022 - 53;
+        if (e < -1022) {
+            y *= PowerOfTwo(-1022) * PowerOfTwo(53);
+            e = std::max(e + 1022 - 53, -1022);
+        }
+    }
+    return y * PowerOfTwo(e);
+}
+
+// k with 2^k <= |x| < 2^(k+1), for a finite x other than zero.
+int BinaryExponent(double x) {
+    const int biased = static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7ff);
+    if (biased == 0) return BinaryExponent(x * PowerOfTwo(64)) - 64;   // subnormal
+    return biased - 1023;
 }
 
 }  // namespace
@@ -158,13 +196,14 @@ bool CalcState::FloatInstruction(int digits) {
         for (auto& cell : m_stack) cell.m_value = 0;
         m_lastX.m_value = 0;
         ClearFlag(kFlagOutOfRange);
-        // Y x 2^X. ldexp scales exactly (to infinity or zero at the ends of
+        // Y x 2^X. The scaling is exact (to infinity or zero at the ends of
         // the double range); a zero Y stays zero however large X is, where
         // 0 x 2^X would give an undefined product once 2^X overflows.
         double v = 0.0;
         if (yv != 0.0) {
-            const double e = std::fmax(-4096.0, std::fmin(4096.0, xv));
-            v = std::ldexp(yv, static_cast<int>(e));
+            // X is a whole number, never NaN.
+            const double e = std::clamp(xv, -4096.0, 4096.0);
+            v = ScaleByPowerOfTwo(yv, static_cast<int>(e));
         }
         SetFloat(m_stack[0], NormaliseResult(v));
     }
@@ -203,18 +242,8 @@ void CalcState::LeaveFloatMode(int mode) {
         return;
     }
     // x = m x 2^e with 2^31 <= |m| < 2^32: the mantissa fills a 32-bit word.
-    constexpr double kLow = 2147483648.0;   // 2^31
-    constexpr double kHigh = 4294967296.0;  // 2^32
-    int e = static_cast<int>(std::floor(std::log(std::fabs(x) / kLow) / std::log(2.0)));
-    double m = std::ldexp(x, -e);
-    // The logarithm may land one off at an exact power of two.
-    if (std::fabs(m) < kLow) {
-        --e;
-        m = std::ldexp(x, -e);
-    } else if (std::fabs(m) >= kHigh) {
-        ++e;
-        m = std::ldexp(x, -e);
-    }
+    const int e = BinaryExponent(x) - 31;
+    double m = ScaleByPowerOfTwo(x, -e);
     // Half away from zero.
     m = m > 0.0 ? std::floor(m + 0.5) : std::ceil(m - 0.5);
     m_stack[1].m_value = static_cast<uint64_t>(static_cast<int64_t>(m)) & m_wordMask;

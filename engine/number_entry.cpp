@@ -4,6 +4,7 @@
 
 #include "engine/calc_state.h"
 #include "engine/digit_groups.h"
+#include "engine/float_format.h"
 
 namespace vexlo {
 namespace {
@@ -261,13 +262,13 @@ double CalcState::EntryNumber() const {
     if (!t.empty()) {
         const char* b = t.data();
         const char* e = t.data() + t.size();
-        std::from_chars(b, e, mantissa);
+        ReadDecimal(std::string_view(b, static_cast<size_t>(e - b)), mantissa);
     }
     if (exponent == 0) return mantissa;
     // Read mantissa and exponent together so the decimal is rounded once.
     std::string full = t + "e" + std::to_string(exponent);
     double value = 0.0;
-    std::from_chars(full.data(), full.data() + full.size(), value);
+    ReadDecimal(full, value);
     return value;
 }
 

@@ -46,11 +46,24 @@ sigset_t WatchedSignals(bool withWakeUp) {
 
 }  // namespace
 
-CSignalWatch::CSignalWatch() {
+CSignalWatch::CSignalWatch(Start start) {
     // A closed standard output is a failed write, not the end of the run.
     ::signal(SIGPIPE, SIG_IGN);
+    if (start == Start::kWhenNeeded) return;
+    std::lock_guard lk(m_lock);
+    Hold();
+    StartThread();
+}
+
+void CSignalWatch::Hold() {
+    if (m_held) return;
     const sigset_t set = WatchedSignals(true);
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    m_held = true;
+}
+
+void CSignalWatch::StartThread() {
+    if (m_watching || !m_held) return;
     // A plain thread rather than std::thread, whose start record the new
     // thread frees: a thread's first use of the heap sets up an allocator
     // arena of its own. That, and a stack mapped for the thread, would cost
@@ -69,11 +82,13 @@ CSignalWatch::CSignalWatch() {
         this);
     ::pthread_attr_destroy(&attributes);
     // Without a thread there is no watch: the signals keep their default
-    // actions.
+    // actions (a signal held meanwhile acts now).
     m_watching = failed == 0;
     if (!m_watching) {
-        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         if (m_ownStack) g_watchStackInUse = false;
+        const sigset_t set = WatchedSignals(true);
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        m_held = false;
     }
 }
 
@@ -86,7 +101,39 @@ CSignalWatch::~CSignalWatch() {
 
 void CSignalWatch::OnSignal(std::function<void()> handler) {
     std::lock_guard lk(m_lock);
+    if (handler) {
+        Hold();
+    } else if (m_held && !m_watching) {
+        // Nothing to stop or save any more, and no thread to end the
+        // process: the signals take their default actions again, and one
+        // held meanwhile acts now.
+        const sigset_t set = WatchedSignals(true);
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        m_held = false;
+    }
     m_handler = std::move(handler);
+}
+
+void CSignalWatch::WatchNow() {
+    // Called with the state's lock held when a run starts, while the watch
+    // may be calling a handler that takes that lock with m_lock held: a
+    // watch that runs is left alone without m_lock.
+    if (m_watching.load()) return;
+    std::lock_guard lk(m_lock);
+    StartThread();
+}
+
+int CSignalWatch::Poll() {
+    if (!m_watching.load()) {
+        std::lock_guard lk(m_lock);
+        if (m_held && !m_watching && m_received.load() == 0) {
+            const sigset_t set = WatchedSignals(false);
+            const timespec none{0, 0};
+            const int signal = ::sigtimedwait(&set, nullptr, &none);
+            if (signal > 0) m_received = signal;
+        }
+    }
+    return m_received.load();
 }
 
 void CSignalWatch::Watch() {

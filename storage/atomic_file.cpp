@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +16,6 @@
 #include <climits>
 #include <cstring>
 #include <deque>
-#include <random>
 #include <vector>
 #include <system_error>
 
@@ -90,21 +92,27 @@ FileReadResult OpenRegular(const fs::path& path, CFileDescriptor& fd) {
     return opened;
 }
 
-// Reads up to limit bytes (stops early at end of file).
-bool ReadUpTo(int fd, std::size_t limit, std::string& out, int& errorNumber) {
-    out.clear();
-    char buffer[16384];
-    while (out.size() < limit) {
-        const std::size_t want = std::min(sizeof buffer, limit - out.size());
-        const ssize_t n = ::read(fd, buffer, want);
+// Reads up to limit bytes (stops early at end of file) straight into out,
+// sized for the length the file claims (sizeHint) and one byte more, so
+// that a file read whole meets its end in the next read and nothing is
+// copied on the way.
+bool ReadUpTo(int fd, std::size_t limit, std::size_t sizeHint, std::string& out, int& errorNumber) {
+    constexpr std::size_t kLeast = 4096;   // files of /proc claim no length
+    out.resize(std::min(limit, std::max(kLeast, sizeHint + 1)));
+    std::size_t have = 0;
+    while (have < limit) {
+        if (have == out.size()) out.resize(std::min(limit, 2 * out.size()));
+        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             errorNumber = errno;
+            out.clear();
             return false;
         }
         if (n == 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
+        have += static_cast<std::size_t>(n);
     }
+    out.resize(have);
     return true;
 }
 
@@ -129,9 +137,12 @@ constexpr int kMaxLinkHops = 40;   // as many links as the system follows in one
 fs::path RandomTemporaryName(const fs::path& folder) {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::atomic<uint64_t> counter{0};
-    std::random_device device;
-    uint64_t bits = (static_cast<uint64_t>(device()) << 32) ^ device() ^
-                    (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(::getpid());
+    // The kernel's random bytes in one call (std::random_device first asks
+    // the processor what it offers, which a virtual machine answers slowly).
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+        random = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t bits = random ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(::getpid());
     std::string name = kTemporaryPrefix;
     for (std::size_t i = 0; i < kRandomChars; ++i) {
         name += kChars[bits % (sizeof kChars - 1)];
@@ -349,7 +360,7 @@ FileReadResult ReadFileLimited(const fs::path& path, std::size_t maxBytes) {
     if (!r.ok()) return r;
     int e = 0;
     // One byte more than allowed tells a file that is too large.
-    if (!ReadUpTo(fd.Get(), maxBytes + 1, r.data, e)) return ReadFailure(FileReadResult::kError, FileErrorText(path, e));
+    if (!ReadUpTo(fd.Get(), maxBytes + 1, static_cast<std::size_t>(r.stamp.size), r.data, e)) return ReadFailure(FileReadResult::kError, FileErrorText(path, e));
     if (r.data.size() > maxBytes) {
         return ReadFailure(FileReadResult::kTooLarge, UserMessageText(UserMessage::kTooLarge, {path.string()}));
     }
@@ -361,7 +372,7 @@ FileReadResult ReadFilePrefix(const fs::path& path, std::size_t maxBytes) {
     FileReadResult r = OpenRegular(path, fd);
     if (!r.ok()) return r;
     int e = 0;
-    if (!ReadUpTo(fd.Get(), maxBytes, r.data, e)) return ReadFailure(FileReadResult::kError, FileErrorText(path, e));
+    if (!ReadUpTo(fd.Get(), maxBytes, static_cast<std::size_t>(r.stamp.size), r.data, e)) return ReadFailure(FileReadResult::kError, FileErrorText(path, e));
     return r;
 }
 
@@ -407,7 +418,33 @@ StorageResult CreatePrivateFolder(const fs::path& folder) {
 
 unsigned ProcessUmask() { return ReadUmask(); }
 
+namespace {
+
+// The usual case, in one open instead of a walk: a path without a link on
+// its way to a file of this user's own, or to none, leads to nobody else's
+// file. False when that cannot be told so (a link on the way, another
+// owner, a kernel without openat2).
+bool PlainlyOwnOrMissing(const fs::path& path) {
+#ifdef SYS_openat2
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+    if (fd < 0) return errno == ENOENT;   // a link gives ELOOP
+    struct stat st{};
+    const bool own = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    ::close(fd);
+    return own;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+}  // namespace
+
 bool LeadsToOthersSharedFile(const fs::path& path, fs::path* where) {
+    if (path.empty() || PlainlyOwnOrMissing(path)) return false;
     Target target;
     if (path.empty() || !OpenTarget(path, target) || !IsOthersSharedFile(target)) return false;
     if (where) *where = target.shown;

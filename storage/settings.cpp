@@ -125,14 +125,22 @@ void RestoreProgram(CalcState& s, int32_t line, int32_t lastLine, const uint8_t*
 
 }  // namespace
 
-std::string DefaultProgramsFolder() {
-    const std::string docs = DocumentsFolder();
-    return docs.empty() ? std::string() : (fs::path(docs) / "Vexlo" / "Programs").string();
+namespace {
+
+std::string VexloFolderIn(const std::string& docs, const char* name) {
+    return docs.empty() ? std::string() : (fs::path(docs) / "Vexlo" / name).string();
 }
 
-std::string DefaultStatesFolder() {
+}  // namespace
+
+std::string DefaultProgramsFolder() { return VexloFolderIn(DocumentsFolder(), "Programs"); }
+
+std::string DefaultStatesFolder() { return VexloFolderIn(DocumentsFolder(), "States"); }
+
+void SetDefaultFolders(WindowSettings& window) {
     const std::string docs = DocumentsFolder();
-    return docs.empty() ? std::string() : (fs::path(docs) / "Vexlo" / "States").string();
+    window.programsFolder = VexloFolderIn(docs, "Programs");
+    window.statesFolder = VexloFolderIn(docs, "States");
 }
 
 void ApplyNumberMode(CalcState& s, int mode) {

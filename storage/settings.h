@@ -71,6 +71,8 @@ struct WindowSettings {
 // else $HOME. Never created here.
 std::string DefaultProgramsFolder();
 std::string DefaultStatesFolder();
+// Both into window's folders, with one look for the documents folder.
+void SetDefaultFolders(WindowSettings& window);
 
 // Reads the store into the state and the window settings, in the order the
 // calculator always has. Missing or malformed values give defaults; nothing

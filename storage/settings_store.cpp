@@ -114,40 +114,74 @@ std::string Lowered(std::string_view s) {
     return out;
 }
 
-// Two-digit bytes separated by commas, blanks allowed around each; the
-// memory's registers and program are most of a settings file, so this reads
-// character by character without splitting.
-std::optional<std::string> ParseHexBytes(std::string_view s) {
-    std::string out(s.size() / 3 + 1, '\0');
-    std::size_t count = 0;
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < n && IsBlank(s[i])) ++i;
-    };
-    skipBlanks();
-    for (;;) {
-        if (i == n) break;   // (only at the start: an empty list)
-        if (i + 1 >= n) return std::nullopt;
-        const int high = HexValue(s[i]);
-        const int low = HexValue(s[i + 1]);
-        if ((high | low) < 0) return std::nullopt;
-        out[count++] = static_cast<char>(high * 16 + low);
-        i += 2;
-        if (i + 2 < n && s[i] == ',' && !IsBlank(s[i + 1])) {
-            ++i;   // the usual "xx,xx"
-            continue;
+// Two-digit bytes separated by commas, blanks allowed around each, read as
+// the pieces of a continued value arrive (each line's text without its
+// backslash), exactly as if the pieces were one text. The memory's
+// registers and program are most of a settings file, so the usual "xx,"
+// goes three characters at a time, and nothing is joined or split.
+class CHexBytesReader {
+public:
+    explicit CHexBytesReader(std::string& out) : m_out(out) {}
+
+    // False as soon as the text cannot be such a list.
+    bool Feed(std::string_view s) {
+        const std::size_t n = s.size();
+        // Room for every byte the piece could hold, written in place.
+        const std::size_t before = m_out.size();
+        m_out.resize(before + n / 2 + 1);
+        char* const first = m_out.data() + before;
+        char* p = first;
+        std::size_t i = 0;
+        bool fine = true;
+        while (i < n && fine) {
+            if (m_state == kStart || m_state == kNeedByte) {
+                // The usual "xx," while it lasts.
+                while (i + 2 < n && s[i + 2] == ',') {
+                    const int high = HexValue(s[i]);
+                    const int low = HexValue(s[i + 1]);
+                    if ((high | low) < 0) break;
+                    *p++ = static_cast<char>(high * 16 + low);
+                    i += 3;
+                    m_state = kNeedByte;
+                }
+                if (i == n) break;
+            }
+            const char c = s[i++];
+            switch (m_state) {
+                case kStart:
+                case kNeedByte:
+                    if (IsBlank(c)) break;
+                    m_high = HexValue(c);
+                    fine = m_high >= 0;
+                    m_state = kLow;
+                    break;
+                case kLow: {
+                    const int low = HexValue(c);
+                    fine = low >= 0;
+                    *p++ = static_cast<char>(m_high * 16 + low);
+                    m_state = kAfter;
+                    break;
+                }
+                case kAfter:
+                    if (IsBlank(c)) break;
+                    fine = c == ',';
+                    m_state = kNeedByte;
+                    break;
+            }
         }
-        skipBlanks();
-        if (i == n) break;
-        if (s[i] != ',') return std::nullopt;
-        ++i;
-        skipBlanks();
-        if (i == n) return std::nullopt;   // a comma with no byte after it
+        m_out.resize(before + static_cast<std::size_t>(p - first));
+        return fine;
     }
-    out.resize(count);
-    return out;
-}
+
+    // The list ended: an empty one, or one that ends with a byte.
+    bool Finish() const { return m_state == kStart || m_state == kAfter; }
+
+private:
+    enum State { kStart, kNeedByte, kLow, kAfter };
+    std::string& m_out;
+    State m_state = kStart;
+    int m_high = 0;
+};
 
 // "hex:" bytes as SerializeTree writes them: "xx" each, commas between, a
 // continued line after every kHexBytesPerLine bytes.
@@ -244,19 +278,39 @@ std::optional<CSettingsStore::Tree> CSettingsStore::ParseTree(std::string_view t
             value.data.resize(4);
             PutLe32(reinterpret_cast<uint8_t*>(value.data.data()), v);
         } else if (t.starts_with("hex:")) {
-            std::string joined(Trim(t.substr(4)));
-            joined.reserve(joined.size() * 8);
-            // A line ending in "\" continues on the next one.
-            while (!joined.empty() && joined.back() == '\\') {
-                joined.pop_back();
+            value.type = SettingsValue::kBytes;
+            CHexBytesReader bytes(value.data);
+            // The value's text goes on on the next line while it ends in a
+            // backslash (which is taken off; an empty line adds nothing).
+            // The text is given to the reader as it comes, but for the
+            // backslashes at its end, held back until it is known whether
+            // they end the line or something follows them (then they are
+            // text, and never a byte). The value's lines are all taken
+            // before a fault in it is told.
+            std::size_t held = 0;
+            bool readable = true;
+            auto append = [&](std::string_view piece) {
+                std::size_t k = 0;
+                while (k < piece.size() && piece[piece.size() - 1 - k] == '\\') ++k;
+                if (k == piece.size()) {
+                    held += k;
+                    return;
+                }
+                readable = readable && held == 0 && bytes.Feed(piece.substr(0, piece.size() - k));
+                held = k;
+            };
+            const std::string_view first = Trim(t.substr(4));
+            // Room for as many bytes as the rest of the text could hold.
+            if (first.ends_with('\\')) value.data.reserve((first.size() + text.size() - std::min(pos, text.size())) / 2 + 1);
+            append(first);
+            while (held > 0) {
+                --held;
                 std::string_view more;
                 if (!nextLine(more)) return fail("the file ends inside a hex value");
-                joined += Trim(more);
+                append(Trim(more));
             }
-            auto bytes = ParseHexBytes(joined);
-            if (!bytes) return fail("hex values are two-digit bytes separated by commas");
-            value.type = SettingsValue::kBytes;
-            value.data = std::move(*bytes);
+            if (!readable || !bytes.Finish())
+                return fail("hex values are two-digit bytes separated by commas");
         } else if (t.starts_with("\"")) {
             auto s = Unquote(t);
             if (!s) return fail("bad quoted string");
@@ -454,6 +508,16 @@ bool CSettingsStore::KeyExists(std::string_view keyPath) {
 void CSettingsStore::Set(std::string_view keyPath, std::string_view name, SettingsValue value) {
     std::lock_guard lock(m_mutex);
     EnsureLoaded();
+    // Writing what the store already holds changes nothing: no write is
+    // pending for it, so a memory that comes back as it was read is not
+    // rewritten (nor a value another copy wrote meanwhile undone).
+    if (const Key* key = FindKey(m_tree, keyPath)) {
+        for (const auto& [n, held] : key->values)
+            if (SameName(n, name)) {
+                if (held.type == value.type && held.data == value.data) return;
+                break;
+            }
+    }
     Pending change{std::string(keyPath), std::string(name), std::move(value)};
     Apply(m_tree, change);
     m_pending.push_back(std::move(change));

@@ -21,7 +21,9 @@
 // Writes are kept in memory and written to the file by Flush (which
 // CSettingsKey calls when it is destroyed): the file is re-read, the writes
 // made since the last flush are applied to it, and it is replaced
-// atomically, so values written by another running copy are not lost. A
+// atomically, so values written by another running copy are not lost.
+// Writing the value a name already holds is no change: when nothing else
+// changed, the file is not written at all. A
 // file that still stands as it was read or written last (the same file,
 // size and change times) is not read again: what the store holds is what
 // re-reading it would give.

@@ -85,8 +85,7 @@ CVexloDlg::CVexloDlg(CCalcSession& session, CSettingsStore* store, DocumentPaths
     m_firstStartHint = new CFirstStartHint(m_face);
 
     // 6. The default folders of the file dialogs.
-    m_windowSettings.programsFolder = DefaultProgramsFolder();
-    m_windowSettings.statesFolder = DefaultStatesFolder();
+    SetDefaultFolders(m_windowSettings);
     m_windowSettings.webSite = VEXLO_HOMEPAGE_URL;
 
     // 7. Settings and continuous memory, the memory division, the key map,

@@ -132,6 +132,24 @@ INSTANTIATE_TEST_SUITE_P(IntTermHup, SignalCase, ::testing::Values(SIGINT, SIGTE
                              return std::string(info.param == SIGINT ? "Int" : info.param == SIGTERM ? "Term" : "Hup");
                          });
 
+TEST_F(MemoryOwner, AStopSignalEndsTheWaitForABusyMemoryAndChangesNothing) {
+    ASSERT_EQ(Run({"--memory", "DEC", "5", "STO", "1"}).exitCode, 0);
+    COwnerLock other(COwnerLock::LockPathFor(SettingsFile()));
+    ASSERT_EQ(other.TryAcquire(), COwnerLock::Result::kAcquired);
+    CBackgroundProcess waiting(Call({"--memory", "--wait-seconds", "60", "7", "STO", "1"}));
+    ASSERT_TRUE(waiting.Started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(waiting.Ended());
+    const auto signalled = std::chrono::steady_clock::now();
+    waiting.Signal(SIGTERM);
+    const CliResult r = waiting.Wait(30);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+    EXPECT_EQ(waiting.EndSignal(), SIGTERM) << "exit " << r.exitCode << ": " << r.err;
+    EXPECT_EQ(r.out, "");
+    other.Release();
+    EXPECT_EQ(Recall("1"), "5 d\n");
+}
+
 TEST_F(MemoryOwner, AClosedOutputEndsTheOutputQuietlyAndStillSaves) {
     CBackgroundProcess run(Call({"--memory", "--trace", "DEC", "1", "2", "3", "STO", "1"}), /*closedOutput=*/true);
     const CliResult r = run.Wait();

@@ -230,6 +230,7 @@ TEST_F(FloatMode, FloatConvertsYTimesTwoToTheX) {
         {"HEX 0 f STO 8 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ENTER 0", -9.223372037e18},
         {"DEC 1 ENTER 3 3 2", 8.749002899e99},
         {"DEC 1 ENTER 3 2 9 CHS", 0.0},              // 2^-329 is below 1e-99
+        {"DEC 1 ENTER 2 0 0 0 CHS", 0.0},            // 2^-2000 is below every double
     };
     for (const auto& c : cases) {
         CTestHost h;
@@ -257,6 +258,9 @@ TEST_F(FloatMode, FloatOverflowSetsFlagFive) {
     EXPECT_TRUE(Flag(kFlagOutOfRange));
     Press("HEX 1 CHS ENTER 3 2 1 f RCL 2");   // X = 0x321 = 801
     EXPECT_EQ(X(), kMinWord);
+    EXPECT_TRUE(Flag(kFlagOutOfRange));
+    Press("DEC 1 ENTER 2 0 0 0 f RCL 2");     // beyond every double
+    EXPECT_EQ(X(), kMaxWord);
     EXPECT_TRUE(Flag(kFlagOutOfRange));
 }
 

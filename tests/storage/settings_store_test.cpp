@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,37 @@ TEST_F(SettingsStore, MalformedTextIsRejected) {
     EXPECT_EQ((*spaced)[0].values[0].second.data, "\x01\x02\xff");
 }
 
+// A value continued over lines reads as if its lines (each without blanks
+// around it and without its last backslash) were one text.
+TEST_F(SettingsStore, AContinuedHexValueReadsAsOneText) {
+    struct Case {
+        const char* value;              // after "hex:"
+        std::optional<std::string> bytes;   // none: the file is rejected
+    };
+    const Case cases[] = {
+        {"01,02,\\\n  03,04", std::string("\x01\x02\x03\x04")},
+        {"01 \\\n\t, 02", std::string("\x01\x02")},        // blanks before the backslash stay
+        {"0\\\n1", std::string("\x01")},                       // a byte split over two lines
+        {"01,\\\n\n", std::nullopt},                            // an empty line adds nothing: "01,"
+        {"01,\\\n\n02", std::nullopt},                          // ... and ends the value
+        {"01,\\\\\n\\\n\n02", std::string("\x01\x02")},      // backslashes taken off one line at a time
+        {"01\\\\\n02", std::nullopt},                          // a backslash followed by text is text
+        {"01,\\\n02,\\", std::nullopt},                        // the file ends inside the value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string error;
+        const auto parsed = CSettingsStore::ParseTree(std::string("[K]\n\"v\"=hex:") + c.value + "\n", &error);
+        if (!c.bytes) {
+            EXPECT_FALSE(parsed);
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_EQ((*parsed)[0].values[0].second.data, *c.bytes);
+    }
+}
+
 TEST_F(SettingsStore, AnUnreadableFileIsKeptAsideAndDefaultsAreUsed) {
     fs::create_directories(file.parent_path());
     WriteBytes(file, "[Software\\Marbleway\\Vexlo\\2.0\\Options]\n\"Keep OnTop\"=dword:1\n");
@@ -302,6 +334,47 @@ TEST_F(SettingsStore, SavesOfAnUnchangedFileKeepEveryValue) {
         key.Open("Round " + std::to_string(round), SettingsAccess::kRead);
         EXPECT_EQ(key.ReadNumber("N", 0), round);
     }
+}
+
+TEST_F(SettingsStore, WritingWhatIsStoredAlreadyLeavesTheFileAlone) {
+    const uint8_t block[3] = {1, 2, 3};
+    {
+        CSettingsStore store(file);
+        CSettingsKey key(store);
+        key.Open("K", SettingsAccess::kReadWrite);
+        key.WriteNumber("A", 1);
+        key.WriteBytes("B", block, 3);
+        key.WriteString("C", "c");
+    }
+    struct stat before{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    // Another copy changes A meanwhile; this one writes back what it read.
+    CSettingsStore store(file);
+    CSettingsKey key(store);
+    key.Open("K", SettingsAccess::kReadWrite);
+    ASSERT_EQ(key.ReadNumber("A", 0), 1u);
+    key.WriteNumber("A", 1);
+    key.WriteBytes("B", block, 3);
+    key.WriteString("C", "c");
+    EXPECT_TRUE(store.Flush());
+    struct stat after{};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);   // not replaced
+    {
+        CSettingsStore other(file);
+        CSettingsKey otherKey(other);
+        otherKey.Open("K", SettingsAccess::kReadWrite);
+        otherKey.WriteNumber("A", 5);
+    }
+    key.WriteNumber("A", 1);                   // no change to this copy's A
+    key.WriteNumber("D", 4);                   // a change: the file is written
+    EXPECT_TRUE(store.Flush());
+    CSettingsStore reread(file);
+    CSettingsKey check(reread);
+    check.Open("K", SettingsAccess::kRead);
+    EXPECT_EQ(check.ReadNumber("A", 0), 5u);
+    EXPECT_EQ(check.ReadNumber("D", 0), 4u);
+    EXPECT_EQ(check.ReadString("C", ""), "c");
 }
 
 TEST_F(SettingsStore, DefaultPathFollowsXdgConfigHome) {

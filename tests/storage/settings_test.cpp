@@ -559,6 +559,10 @@ TEST_F(DocumentsFolder, TheDesktopsDocumentsFolderComesFirst) {
         if (c.documentsExists) fs::create_directories(Home() / "Documents");
         EXPECT_EQ(DefaultProgramsFolder(), (c.expected / "Vexlo" / "Programs").string()) << c.what;
         EXPECT_EQ(DefaultStatesFolder(), (c.expected / "Vexlo" / "States").string()) << c.what;
+        WindowSettings window;
+        SetDefaultFolders(window);
+        EXPECT_EQ(window.programsFolder, (c.expected / "Vexlo" / "Programs").string()) << c.what;
+        EXPECT_EQ(window.statesFolder, (c.expected / "Vexlo" / "States").string()) << c.what;
     }
 }
 
