@@ -88,18 +88,39 @@ void FillShape(QPainter& p, const QPolygonF& shape, bool highContrast) {
     p.drawPolygon(shape);
 }
 
-void PaintCell(QPainter& p, int left, uint16_t mask, bool highContrast) {
+// The faint unlit segments of every cell (not the comma: the point's ghost
+// covers the comma's head).
+void PaintGhosts(QPainter& p) {
+    p.setBrush(kGhost);
+    for (const int left : kCellLefts) {
+        p.save();
+        p.translate(left, kCellTop);
+        for (int s = 0; s < kSegmentCount; ++s)
+            if (s != kSegComma) p.drawPolygon(SegmentPolygon(s));
+        p.restore();
+    }
+}
+
+void PaintLitSegments(QPainter& p, int left, uint16_t mask, bool highContrast) {
+    if (mask == 0) return;
     p.save();
     p.translate(left, kCellTop);
-    for (int s = 0; s < kSegmentCount && !highContrast; ++s) {
-        if (mask & (1u << s)) continue;
-        if (s == kSegComma) continue;   // the point's ghost covers the comma's head
-        p.setBrush(kGhost);
-        p.drawPolygon(SegmentPolygon(s));
-    }
     for (int s = 0; s < kSegmentCount; ++s)
         if (mask & (1u << s)) FillShape(p, SegmentPolygon(s), highContrast);
     p.restore();
+}
+
+// A thin inner shadow along the top and left edges sinks the glass into its
+// bezel; it lies over the ink too.
+void PaintBezelShade(QPainter& p) {
+    QLinearGradient topShade(0, 0, 0, 4);
+    topShade.setColorAt(0.0, QColor(0, 0, 0, 70));
+    topShade.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.fillRect(QRectF(0, 0, kLcdGlassWidth, 4), topShade);
+    QLinearGradient leftShade(0, 0, 3, 0);
+    leftShade.setColorAt(0.0, QColor(0, 0, 0, 50));
+    leftShade.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.fillRect(QRectF(0, 0, 3, kLcdGlassHeight), leftShade);
 }
 
 void PaintAnnunciator(QPainter& p, int which, bool highContrast) {
@@ -158,10 +179,9 @@ QPointF SegmentProbe(int segment) {
 
 QPointF MinusProbe() { return QPointF((kMinusBox.left + kMinusBox.right) / 2.0 + 0.5, kCellTop + kMidY); }
 
-void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast) {
+void PaintLcdGlass(QPainter& p, bool highContrast) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
     const QRectF whole(0, 0, kLcdGlassWidth, kLcdGlassHeight);
     if (highContrast) {
         p.fillRect(whole, Qt::white);
@@ -170,14 +190,22 @@ void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast) {
         glass.setColorAt(0.0, kGlassTop);
         glass.setColorAt(1.0, kGlassBottom);
         p.fillRect(whole, glass);
+        p.setPen(Qt::NoPen);
+        PaintGhosts(p);
     }
-    p.setPen(Qt::NoPen);
+    p.restore();
+}
 
+void PaintLcdInk(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(Qt::NoPen);
     if (snap.visible) {
         const CDisplayText::Cells cells = CDisplayText::SplitCells(snap.text);
         for (int i = 0; i < kDisplayCells; ++i) {
             const std::string& piece = cells.pieces[i];
-            PaintCell(p, kCellLefts[i], piece.empty() ? 0 : PieceSegments(piece), highContrast);
+            PaintLitSegments(p, kCellLefts[i], piece.empty() ? 0 : PieceSegments(piece), highContrast);
         }
         if (!snap.running) {
             if (cells.minus) FillShape(p, MinusBar(), highContrast);
@@ -185,21 +213,13 @@ void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast) {
                 if (snap.annunciators[a]) PaintAnnunciator(p, a, highContrast);
         }
     }
-    if (highContrast) {
-        p.restore();
-        return;
-    }
-    // A thin inner shadow along the top and left edges sinks the glass into
-    // its bezel.
-    QLinearGradient topShade(0, 0, 0, 4);
-    topShade.setColorAt(0.0, QColor(0, 0, 0, 70));
-    topShade.setColorAt(1.0, QColor(0, 0, 0, 0));
-    p.fillRect(QRectF(0, 0, kLcdGlassWidth, 4), topShade);
-    QLinearGradient leftShade(0, 0, 3, 0);
-    leftShade.setColorAt(0.0, QColor(0, 0, 0, 50));
-    leftShade.setColorAt(1.0, QColor(0, 0, 0, 0));
-    p.fillRect(QRectF(0, 0, 3, kLcdGlassHeight), leftShade);
+    if (!highContrast) PaintBezelShade(p);
     p.restore();
+}
+
+void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast) {
+    PaintLcdGlass(p, highContrast);
+    PaintLcdInk(p, snap, highContrast);
 }
 
 }  // namespace vexlo

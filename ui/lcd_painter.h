@@ -24,5 +24,10 @@ QPointF MinusProbe();
 // high-contrast LCD is black ink on white glass, without shadows or the
 // faint unlit segments.
 void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast = false);
+// The same in two layers: the glass with every segment faintly unlit, the
+// same for every snapshot (a picture of it can be kept), and over it the
+// lit segments, the minus sign, the annunciators and the bezel's shade.
+void PaintLcdGlass(QPainter& p, bool highContrast = false);
+void PaintLcdInk(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast = false);
 
 }  // namespace vexlo

@@ -99,21 +99,44 @@ void CViewport::ShowSwitchedOff(bool off) {
     setAccessibleDescription(hint);
 }
 
+void CViewport::PlaceGlass(QPainter& p) const {
+    const double scale = m_look.Scale();
+    p.translate(kLcdLeft * scale - x(), kLcdTop * scale - y());
+    p.scale(scale, scale);
+}
+
+const QImage& CViewport::Glass() {
+    const qreal ratio = devicePixelRatioF();
+    const GlassKey key{size(), pos(), ratio, m_look.Scale(), m_look.highContrast};
+    if (!m_glass.isNull() && key == m_glassKey) return m_glass;
+    // Everything but the ink, in the device's pixels: each paint then starts
+    // with a copy of it.
+    QImage glass((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    glass.setDevicePixelRatio(ratio);
+    QPainter p(&glass);
+    // The glass on the zoomed face starts between pixels; it is drawn where
+    // it belongs, on the dark frame round the glass.
+    p.fillRect(rect(), m_look.highContrast ? face_colours::kHighBackground : QColor(0x08, 0x08, 0x0a));
+    PlaceGlass(p);
+    PaintLcdGlass(p, m_look.highContrast);
+    p.end();
+    m_glass = std::move(glass);
+    m_glassKey = key;
+    return m_glass;
+}
+
 void CViewport::paintEvent(QPaintEvent*) {
-    QPainter p(this);
     CLcdModel::Snapshot snap;
     if (m_model) {
         snap = m_model->Read();
     } else {
         snap.visible = false;
     }
-    // The glass on the zoomed face starts between pixels; draw it where it
-    // belongs, on the dark frame round the glass.
-    p.fillRect(rect(), m_look.highContrast ? face_colours::kHighBackground : QColor(0x08, 0x08, 0x0a));
-    const double scale = m_look.Scale();
-    p.translate(kLcdLeft * scale - x(), kLcdTop * scale - y());
-    p.scale(scale, scale);
-    PaintLcd(p, snap, m_look.highContrast);
+    const QImage& glass = Glass();
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), glass);
+    PlaceGlass(p);
+    PaintLcdInk(p, snap, m_look.highContrast);
 }
 
 }  // namespace vexlo

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,6 +66,20 @@ protected:
 private:
     void RefreshSpokenText();
     void Announce();
+    // The painter's transform from widget to LCD pixels.
+    void PlaceGlass(QPainter& p) const;
+    // The picture of the glass without ink for the present look, size and
+    // pixel ratio, made again when one of them changed.
+    const QImage& Glass();
+
+    struct GlassKey {
+        QSize size;
+        QPoint pos;
+        qreal ratio = 0;
+        double scale = 0;
+        bool highContrast = false;
+        bool operator==(const GlassKey&) const = default;
+    };
 
     const CLcdModel* m_model = nullptr;
     std::atomic<bool> m_repaintQueued{false};
@@ -79,6 +94,8 @@ private:
     QElapsedTimer m_lastAnnounce;
     QTimer m_announceLater;
     std::function<void()> m_repaintHook;
+    QImage m_glass;
+    GlassKey m_glassKey;
 };
 
 }  // namespace vexlo

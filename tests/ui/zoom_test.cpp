@@ -418,6 +418,11 @@ TEST_F(ZoomTest, TheHighContrastFaceFollowsThePalette) {
 
     QApplication::setPalette(original);
     EXPECT_TRUE(WaitFor([&] { return !Win().Zoom().HighContrast(); }, 2000));
+    // At the same size, the glass is tinted again (the LCD's picture of its
+    // glass follows the look, not only the size).
+    const QImage plain = FaceImage();
+    EXPECT_NE(plain.pixelColor(QPoint((kLcdLeft + 3) * z, (kLcdTop + 40) * z)), QColor(Qt::white));
+    ExpectCells(plain, Lcd(), QPointF(kLcdLeft, kLcdTop), z);
 }
 
 TEST(HighContrastPalette, OnlyPalettesOfTheStrongestContrastCount) {
