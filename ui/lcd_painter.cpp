@@ -5,6 +5,7 @@
 #include "ui/lcd_painter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 
 #include "display/display_text.h"
@@ -101,31 +102,37 @@ void PaintGhosts(QPainter& p) {
     }
 }
 
-void PaintLitSegments(QPainter& p, int left, uint16_t mask, bool highContrast) {
-    if (mask == 0) return;
+void PaintSegment(QPainter& p, int cell, int segment, bool highContrast) {
     p.save();
-    p.translate(left, kCellTop);
-    for (int s = 0; s < kSegmentCount; ++s)
-        if (mask & (1u << s)) FillShape(p, SegmentPolygon(s), highContrast);
+    p.translate(kCellLefts[static_cast<std::size_t>(cell)], kCellTop);
+    FillShape(p, SegmentPolygon(segment), highContrast);
     p.restore();
 }
 
+// Where a piece of ink may leave colour, in LCD pixels: its shape, its
+// shadow and a pixel of antialiasing round both.
+QRectF InkBounds(const QRectF& shape) { return shape.adjusted(-1.0, -1.0, 2.0, 2.0); }
+
 // A thin inner shadow along the top and left edges sinks the glass into its
 // bezel; it lies over the ink too.
-void PaintBezelShade(QPainter& p) {
+const QRectF kBezelTop(0, 0, kLcdGlassWidth, 4);
+const QRectF kBezelLeft(0, 0, 3, kLcdGlassHeight);
+
+void PaintBezelTop(QPainter& p) {
     QLinearGradient topShade(0, 0, 0, 4);
     topShade.setColorAt(0.0, QColor(0, 0, 0, 70));
     topShade.setColorAt(1.0, QColor(0, 0, 0, 0));
-    p.fillRect(QRectF(0, 0, kLcdGlassWidth, 4), topShade);
+    p.fillRect(kBezelTop, topShade);
+}
+
+void PaintBezelLeft(QPainter& p) {
     QLinearGradient leftShade(0, 0, 3, 0);
     leftShade.setColorAt(0.0, QColor(0, 0, 0, 50));
     leftShade.setColorAt(1.0, QColor(0, 0, 0, 0));
-    p.fillRect(QRectF(0, 0, 3, kLcdGlassHeight), leftShade);
+    p.fillRect(kBezelLeft, leftShade);
 }
 
-void PaintAnnunciator(QPainter& p, int which, bool highContrast) {
-    const LcdBox& b = kAnnunciatorBoxes[which];
-    const QRectF box(b.left, b.top, b.Width(), b.Height());
+QFont AnnunciatorFont(int which) {
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
                       QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
@@ -133,7 +140,17 @@ void PaintAnnunciator(QPainter& p, int which, bool highContrast) {
     font.setBold(true);
     font.setItalic(which == kAnnF || which == kAnnG);
     font.setHintingPreference(QFont::PreferNoHinting);
-    p.setFont(font);
+    return font;
+}
+
+QRectF AnnunciatorBox(int which) {
+    const LcdBox& b = kAnnunciatorBoxes[which];
+    return QRectF(b.left, b.top, b.Width(), b.Height());
+}
+
+void PaintAnnunciator(QPainter& p, int which, bool highContrast) {
+    const QRectF box = AnnunciatorBox(which);
+    p.setFont(AnnunciatorFont(which));
     const QString text = QString::fromLatin1(kAnnunciatorNames[which]);
     if (!highContrast) {
         p.setPen(kInkShadow);
@@ -179,6 +196,24 @@ QPointF SegmentProbe(int segment) {
 
 QPointF MinusProbe() { return QPointF((kMinusBox.left + kMinusBox.right) / 2.0 + 0.5, kCellTop + kMidY); }
 
+void ForEachInk(const CLcdModel::Snapshot& snap, bool highContrast, const std::function<void(InkPiece)>& paint) {
+    if (snap.visible) {
+        const CDisplayText::Cells cells = CDisplayText::SplitCells(snap.text);
+        for (int i = 0; i < kDisplayCells; ++i) {
+            const std::string& piece = cells.pieces[static_cast<std::size_t>(i)];
+            const uint16_t mask = piece.empty() ? 0 : PieceSegments(piece);
+            for (int s = 0; s < kSegmentCount; ++s)
+                if (mask & (1u << s)) paint({InkPiece::kSegment, i, s});
+        }
+        if (!snap.running) {
+            if (cells.minus) paint({InkPiece::kMinus, 0, 0});
+            for (int a = 0; a < kAnnunciatorCount; ++a)
+                if (snap.annunciators[static_cast<std::size_t>(a)]) paint({InkPiece::kAnnunciator, 0, a});
+        }
+    }
+    if (!highContrast) paint({InkPiece::kBezel, 0, 0});
+}
+
 void PaintLcdGlass(QPainter& p, bool highContrast) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -201,19 +236,96 @@ void PaintLcdInk(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setPen(Qt::NoPen);
-    if (snap.visible) {
-        const CDisplayText::Cells cells = CDisplayText::SplitCells(snap.text);
-        for (int i = 0; i < kDisplayCells; ++i) {
-            const std::string& piece = cells.pieces[i];
-            PaintLitSegments(p, kCellLefts[i], piece.empty() ? 0 : PieceSegments(piece), highContrast);
+    ForEachInk(snap, highContrast, [&](InkPiece piece) {
+        switch (piece.kind) {
+            case InkPiece::kSegment: PaintSegment(p, piece.cell, piece.index, highContrast); break;
+            case InkPiece::kMinus: FillShape(p, MinusBar(), highContrast); break;
+            case InkPiece::kAnnunciator: PaintAnnunciator(p, piece.index, highContrast); break;
+            case InkPiece::kBezel:
+                PaintBezelTop(p);
+                PaintBezelLeft(p);
+                break;
         }
-        if (!snap.running) {
-            if (cells.minus) FillShape(p, MinusBar(), highContrast);
-            for (int a = 0; a < kAnnunciatorCount; ++a)
-                if (snap.annunciators[a]) PaintAnnunciator(p, a, highContrast);
+    });
+    p.restore();
+}
+
+// ------------------------------------------------------ the ink as pictures
+
+namespace {
+
+QRect DeviceRect(const QTransform& toDevice, const QRectF& lcdRect) {
+    return toDevice.mapRect(lcdRect).toAlignedRect();
+}
+
+}  // namespace
+
+CLcdInkPictures::Picture CLcdInkPictures::Make(const QTransform& toDevice, const QRectF& lcdBounds,
+                                              const std::function<void(QPainter&)>& draw) {
+    Picture picture;
+    const QRect area = DeviceRect(toDevice, lcdBounds);
+    if (area.isEmpty()) return picture;
+    picture.at = area.topLeft();
+    picture.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.image.fill(Qt::transparent);
+    QPainter p(&picture.image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(Qt::NoPen);
+    // The same transform as a paint straight onto the device, moved by
+    // whole pixels: the same coverage, pixel for pixel.
+    p.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
+    draw(p);
+    return picture;
+}
+
+void CLcdInkPictures::Prepare(const QTransform& toDevice, bool highContrast) {
+    m_highContrast = highContrast;
+    for (int cell = 0; cell < kDisplayCells; ++cell) {
+        for (int s = 0; s < kSegmentCount; ++s) {
+            const QRectF shape = SegmentPolygon(s).boundingRect().translated(kCellLefts[static_cast<std::size_t>(cell)], kCellTop);
+            m_segments[static_cast<std::size_t>(cell)][static_cast<std::size_t>(s)] =
+                Make(toDevice, InkBounds(shape), [&](QPainter& p) { PaintSegment(p, cell, s, highContrast); });
         }
     }
-    if (!highContrast) PaintBezelShade(p);
+    m_minus = Make(toDevice, InkBounds(MinusBar().boundingRect()),
+                   [&](QPainter& p) { FillShape(p, MinusBar(), highContrast); });
+    for (int a = 0; a < kAnnunciatorCount; ++a) {
+        const QRectF box = AnnunciatorBox(a);
+        const QString text = QString::fromLatin1(kAnnunciatorNames[a]);
+        const QRectF drawn = QFontMetricsF(AnnunciatorFont(a)).boundingRect(box, Qt::AlignCenter, text);
+        m_annunciators[static_cast<std::size_t>(a)] =
+            Make(toDevice, InkBounds(box.united(drawn)), [&](QPainter& p) { PaintAnnunciator(p, a, highContrast); });
+    }
+    m_bezelTop = Make(toDevice, kBezelTop, [](QPainter& p) { PaintBezelTop(p); });
+    m_bezelLeft = Make(toDevice, kBezelLeft, [](QPainter& p) { PaintBezelLeft(p); });
+    m_ready = true;
+}
+
+void CLcdInkPictures::Paint(QPainter& p, const CLcdModel::Snapshot& snap) const {
+    if (!m_ready) return;
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.save();
+    p.resetTransform();
+    auto copy = [&](const Picture& picture) {
+        if (picture.image.isNull()) return;
+        QImage image = picture.image;   // shared, not copied
+        image.setDevicePixelRatio(ratio);
+        p.drawImage(QPointF(picture.at) / ratio, image);
+    };
+    ForEachInk(snap, m_highContrast, [&](InkPiece piece) {
+        switch (piece.kind) {
+            case InkPiece::kSegment:
+                copy(m_segments[static_cast<std::size_t>(piece.cell)][static_cast<std::size_t>(piece.index)]);
+                break;
+            case InkPiece::kMinus: copy(m_minus); break;
+            case InkPiece::kAnnunciator: copy(m_annunciators[static_cast<std::size_t>(piece.index)]); break;
+            case InkPiece::kBezel:
+                copy(m_bezelTop);
+                copy(m_bezelLeft);
+                break;
+        }
+    });
     p.restore();
 }
 

@@ -4,11 +4,17 @@
 // device pixel ratio.
 #pragma once
 
+#include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QPolygonF>
+#include <QTransform>
+
+#include <array>
+#include <functional>
 
 #include "display/lcd_model.h"
+#include "ui/lcd_glyphs.h"
 
 namespace vexlo {
 
@@ -29,5 +35,46 @@ void PaintLcd(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast = 
 // lit segments, the minus sign, the annunciators and the bezel's shade.
 void PaintLcdGlass(QPainter& p, bool highContrast = false);
 void PaintLcdInk(QPainter& p, const CLcdModel::Snapshot& snap, bool highContrast = false);
+
+// One piece of the ink: a segment of a cell, the minus sign, an annunciator
+// or the bezel's shade.
+struct InkPiece {
+    enum Kind { kSegment, kMinus, kAnnunciator, kBezel };
+    Kind kind;
+    int cell;    // kSegment
+    int index;   // the segment, or the annunciator
+};
+// The pieces of ink a snapshot shows, in the order they are painted.
+void ForEachInk(const CLcdModel::Snapshot& snap, bool highContrast, const std::function<void(InkPiece)>& paint);
+
+// Every piece of ink drawn once, as a small picture in the device's pixels,
+// for one placement of the LCD on its device: a paint then copies the
+// pictures of what is lit instead of drawing the shapes again. The copies
+// give the pixels that drawing the shapes in the same order gives, but for
+// the rounding of a colour level here and there.
+class CLcdInkPictures {
+public:
+    // toDevice: from LCD pixels to the device's pixels.
+    void Prepare(const QTransform& toDevice, bool highContrast);
+    // Paints the snapshot's ink with p, a painter on the device the
+    // pictures were prepared for.
+    void Paint(QPainter& p, const CLcdModel::Snapshot& snap) const;
+
+private:
+    struct Picture {
+        QPoint at;     // the device pixel of the image's top left
+        QImage image;  // premultiplied, transparent where there is no ink
+    };
+    static Picture Make(const QTransform& toDevice, const QRectF& lcdBounds,
+                        const std::function<void(QPainter&)>& draw);
+
+    std::array<std::array<Picture, kSegmentCount>, kDisplayCells> m_segments;
+    Picture m_minus;
+    std::array<Picture, kAnnunciatorCount> m_annunciators;
+    Picture m_bezelTop;
+    Picture m_bezelLeft;
+    bool m_highContrast = false;
+    bool m_ready = false;
+};
 
 }  // namespace vexlo

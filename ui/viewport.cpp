@@ -99,10 +99,12 @@ void CViewport::ShowSwitchedOff(bool off) {
     setAccessibleDescription(hint);
 }
 
-void CViewport::PlaceGlass(QPainter& p) const {
+QTransform CViewport::ToLcd() const {
     const double scale = m_look.Scale();
-    p.translate(kLcdLeft * scale - x(), kLcdTop * scale - y());
-    p.scale(scale, scale);
+    QTransform t;
+    t.translate(kLcdLeft * scale - x(), kLcdTop * scale - y());
+    t.scale(scale, scale);
+    return t;
 }
 
 const QImage& CViewport::Glass() {
@@ -117,10 +119,11 @@ const QImage& CViewport::Glass() {
     // The glass on the zoomed face starts between pixels; it is drawn where
     // it belongs, on the dark frame round the glass.
     p.fillRect(rect(), m_look.highContrast ? face_colours::kHighBackground : QColor(0x08, 0x08, 0x0a));
-    PlaceGlass(p);
+    p.setTransform(ToLcd());
     PaintLcdGlass(p, m_look.highContrast);
     p.end();
     m_glass = std::move(glass);
+    m_ink.Prepare(ToLcd() * QTransform::fromScale(ratio, ratio), m_look.highContrast);
     m_glassKey = key;
     return m_glass;
 }
@@ -135,8 +138,7 @@ void CViewport::paintEvent(QPaintEvent*) {
     const QImage& glass = Glass();
     QPainter p(this);
     p.drawImage(QPoint(0, 0), glass);
-    PlaceGlass(p);
-    PaintLcdInk(p, snap, m_look.highContrast);
+    m_ink.Paint(p, snap);
 }
 
 }  // namespace vexlo

@@ -20,6 +20,7 @@
 #include "display/lcd_model.h"
 #include "display/spoken_text.h"
 #include "ui/face_painter.h"
+#include "ui/lcd_painter.h"
 
 namespace vexlo {
 
@@ -66,10 +67,11 @@ protected:
 private:
     void RefreshSpokenText();
     void Announce();
-    // The painter's transform from widget to LCD pixels.
-    void PlaceGlass(QPainter& p) const;
+    // The transform from LCD to widget pixels.
+    QTransform ToLcd() const;
     // The picture of the glass without ink for the present look, size and
-    // pixel ratio, made again when one of them changed.
+    // pixel ratio, made again (with the pictures of the ink) when one of
+    // them changed.
     const QImage& Glass();
 
     struct GlassKey {
@@ -95,6 +97,7 @@ private:
     QTimer m_announceLater;
     std::function<void()> m_repaintHook;
     QImage m_glass;
+    CLcdInkPictures m_ink;
     GlassKey m_glassKey;
 };
 

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "display/display_text.h"
@@ -118,6 +120,55 @@ TEST(LcdRender, SharpAtTwiceThePixelRatio) {
     const QImage image = Render(Lit(text), 2.0);
     ASSERT_EQ(image.width(), 2 * kLcdGlassWidth);
     ExpectCells(image, text);
+}
+
+// The LCD's ink copied from its pictures gives the picture that drawing the
+// ink gives, at any placement between pixels and any zoom.
+TEST(LcdRender, TheInksPicturesGiveTheDrawnPicture) {
+    CLcdModel::Snapshot everything = Lit("-8.8.8.8.8.8.8.8.8.8,");
+    everything.annunciators.fill(true);
+    CLcdModel::Snapshot running = Lit(" RUNNING  ");
+    running.running = true;
+    struct Placement {
+        double dx, dy, scale;
+    };
+    for (const Placement at : {Placement{0, 0, 1.0}, Placement{0.5, 0.25, 1.5}, Placement{-0.4, 0.7, 3.0}}) {
+        QTransform toDevice;
+        toDevice.translate(at.dx, at.dy);
+        toDevice.scale(at.scale, at.scale);
+        const QSize size = toDevice.mapRect(QRectF(0, 0, kLcdGlassWidth, kLcdGlassHeight)).toAlignedRect().size();
+        for (const bool highContrast : {false, true}) {
+            for (const CLcdModel::Snapshot& snap : {everything, running, Lit("   -0.5    ")}) {
+                SCOPED_TRACE(snap.text + " at scale " + std::to_string(at.scale) + (highContrast ? ", high contrast" : ""));
+                QImage drawn(size, QImage::Format_RGB32);
+                drawn.fill(Qt::magenta);
+                {
+                    QPainter p(&drawn);
+                    p.setTransform(toDevice);
+                    PaintLcd(p, snap, highContrast);
+                }
+                QImage copied(size, QImage::Format_RGB32);
+                copied.fill(Qt::magenta);
+                CLcdInkPictures ink;
+                ink.Prepare(toDevice, highContrast);
+                {
+                    QPainter p(&copied);
+                    p.setTransform(toDevice);
+                    PaintLcdGlass(p, highContrast);
+                    ink.Paint(p, snap);
+                }
+                int worst = 0;
+                for (int y = 0; y < size.height(); ++y) {
+                    for (int x = 0; x < size.width(); ++x) {
+                        const QRgb a = drawn.pixel(x, y), b = copied.pixel(x, y);
+                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+                    }
+                }
+                EXPECT_LE(worst, 3);
+            }
+        }
+    }
 }
 
 // The LCD widget of a running window draws the model's text.
