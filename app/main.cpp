@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -27,6 +28,8 @@
 #include "session/signal_watch.h"
 #include "storage/settings_store.h"
 #include "ui/app_style.h"
+#include "ui/face_cache.h"
+#include "ui/face_widget.h"
 #include "ui/hand_over.h"
 #include "ui/help_commands.h"
 #include "ui/translations.h"
@@ -263,6 +266,10 @@ int main(int argc, char** argv) {
 
     // A file that does not exist is not opened.
     if (!startFile.isEmpty() && !QFileInfo(startFile).isFile()) startFile.clear();
+
+    // The face's picture is kept for the next start.
+    if (const auto pictures = vexlo::CFacePictureCache::DefaultFile(); !pictures.empty())
+        vexlo::CFaceWidget::SetPictureCache(std::make_shared<const vexlo::CFacePictureCache>(pictures));
 
     int result = 0;
     {

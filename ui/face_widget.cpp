@@ -33,11 +33,38 @@ QImage CFaceWidget::Draw(const FaceLook& look, qreal ratio, QSize size) {
     return image;
 }
 
+namespace {
+
+std::shared_ptr<const CFacePictureCache>& PictureCache() {
+    static std::shared_ptr<const CFacePictureCache> cache;
+    return cache;
+}
+
+}  // namespace
+
+void CFaceWidget::SetPictureCache(std::shared_ptr<const CFacePictureCache> cache) { PictureCache() = std::move(cache); }
+
+CFaceWidget::Drawn CFaceWidget::DrawOrLoad(const CFacePictureCache* cache, const FaceLook& look, qreal ratio,
+                                           QSize size) {
+    if (cache) {
+        QImage image = cache->Load(CFacePictureCache::KeyOf(look, ratio, size));
+        if (!image.isNull() && image.size() == size * ratio) return {std::move(image), false};
+    }
+    return {Draw(look, ratio, size), cache != nullptr};
+}
+
 void CFaceWidget::DrawAhead() {
     if (m_ahead && m_ahead->look == m_look) return;
-    Ahead ahead{m_look, devicePixelRatioF(), size(), {}};
-    ahead.image = std::async(std::launch::async, &CFaceWidget::Draw, ahead.look, ahead.ratio, ahead.size);
+    Ahead ahead{m_look, devicePixelRatioF(), size(), PictureCache(), {}};
+    ahead.image = std::async(std::launch::async, &CFaceWidget::DrawOrLoad, ahead.cache.get(), ahead.look, ahead.ratio,
+                             ahead.size);
     m_ahead = std::move(ahead);   // one drawn before for another look is waited for and dropped
+}
+
+CFaceWidget::~CFaceWidget() {
+    // A picture still being drawn or stored is waited for.
+    if (m_ahead && m_ahead->image.valid()) m_ahead->image.wait();
+    if (m_storing.valid()) m_storing.wait();
 }
 
 void CFaceWidget::paintEvent(QPaintEvent* event) {
@@ -45,8 +72,16 @@ void CFaceWidget::paintEvent(QPaintEvent* event) {
     if (m_cache.isNull() || m_cache.devicePixelRatio() != ratio || m_cacheLook != m_look) {
         QImage image;
         if (m_ahead) {
-            QImage drawn = m_ahead->image.get();
-            if (m_ahead->look == m_look && m_ahead->ratio == ratio && m_ahead->size == size()) image = std::move(drawn);
+            Drawn drawn = m_ahead->image.get();
+            if (drawn.toStore && m_ahead->cache && !m_storing.valid()) {
+                // Kept for the next start, off the GUI thread.
+                m_storing = std::async(std::launch::async, [cache = m_ahead->cache, look = m_ahead->look,
+                                                            ratio = m_ahead->ratio, size = m_ahead->size,
+                                                            picture = drawn.image] {
+                    cache->Store(CFacePictureCache::KeyOf(look, ratio, size), picture);
+                });
+            }
+            if (m_ahead->look == m_look && m_ahead->ratio == ratio && m_ahead->size == size()) image = std::move(drawn.image);
             m_ahead.reset();
         }
         if (image.isNull()) image = Draw(m_look, ratio, size());

@@ -260,71 +260,88 @@ QRect DeviceRect(const QTransform& toDevice, const QRectF& lcdRect) {
 
 }  // namespace
 
-CLcdInkPictures::Picture CLcdInkPictures::Make(const QTransform& toDevice, const QRectF& lcdBounds,
-                                              const std::function<void(QPainter&)>& draw) {
+CLcdInkPictures::Picture CLcdInkPictures::Make(const QRectF& lcdBounds, const std::function<void(QPainter&)>& draw) const {
     Picture picture;
-    const QRect area = DeviceRect(toDevice, lcdBounds);
+    picture.made = true;
+    const QRect area = DeviceRect(m_toDevice, lcdBounds);
     if (area.isEmpty()) return picture;
     picture.at = area.topLeft();
     picture.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     picture.image.fill(Qt::transparent);
-    QPainter p(&picture.image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setPen(Qt::NoPen);
-    // The same transform as a paint straight onto the device, moved by
-    // whole pixels: the same coverage, pixel for pixel.
-    p.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
-    draw(p);
+    {
+        QPainter p(&picture.image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setPen(Qt::NoPen);
+        // The same transform as a paint straight onto the device, moved by
+        // whole pixels: the same coverage, pixel for pixel.
+        p.setTransform(m_toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
+        draw(p);
+    }
+    picture.image.setDevicePixelRatio(m_ratio);
     return picture;
 }
 
-void CLcdInkPictures::Prepare(const QTransform& toDevice, bool highContrast) {
+void CLcdInkPictures::Prepare(const QTransform& toDevice, qreal ratio, bool highContrast) {
+    m_toDevice = toDevice;
+    m_ratio = ratio;
     m_highContrast = highContrast;
-    for (int cell = 0; cell < kDisplayCells; ++cell) {
-        for (int s = 0; s < kSegmentCount; ++s) {
-            const QRectF shape = SegmentPolygon(s).boundingRect().translated(kCellLefts[static_cast<std::size_t>(cell)], kCellTop);
-            m_segments[static_cast<std::size_t>(cell)][static_cast<std::size_t>(s)] =
-                Make(toDevice, InkBounds(shape), [&](QPainter& p) { PaintSegment(p, cell, s, highContrast); });
-        }
-    }
-    m_minus = Make(toDevice, InkBounds(MinusBar().boundingRect()),
-                   [&](QPainter& p) { FillShape(p, MinusBar(), highContrast); });
-    for (int a = 0; a < kAnnunciatorCount; ++a) {
-        const QRectF box = AnnunciatorBox(a);
-        const QString text = QString::fromLatin1(kAnnunciatorNames[a]);
-        const QRectF drawn = QFontMetricsF(AnnunciatorFont(a)).boundingRect(box, Qt::AlignCenter, text);
-        m_annunciators[static_cast<std::size_t>(a)] =
-            Make(toDevice, InkBounds(box.united(drawn)), [&](QPainter& p) { PaintAnnunciator(p, a, highContrast); });
-    }
-    m_bezelTop = Make(toDevice, kBezelTop, [](QPainter& p) { PaintBezelTop(p); });
-    m_bezelLeft = Make(toDevice, kBezelLeft, [](QPainter& p) { PaintBezelLeft(p); });
+    for (auto& cell : m_segments) cell.fill(Picture{});
+    m_minus = Picture{};
+    m_annunciators.fill(Picture{});
+    m_bezelTop = Picture{};
+    m_bezelLeft = Picture{};
     m_ready = true;
 }
 
-void CLcdInkPictures::Paint(QPainter& p, const CLcdModel::Snapshot& snap) const {
+const CLcdInkPictures::Picture& CLcdInkPictures::PictureOf(InkPiece piece, bool bezelTop) {
+    const bool hc = m_highContrast;
+    switch (piece.kind) {
+        case InkPiece::kSegment: {
+            Picture& picture = m_segments[static_cast<std::size_t>(piece.cell)][static_cast<std::size_t>(piece.index)];
+            if (!picture.made) {
+                const QRectF shape = SegmentPolygon(piece.index)
+                                         .boundingRect()
+                                         .translated(kCellLefts[static_cast<std::size_t>(piece.cell)], kCellTop);
+                picture = Make(InkBounds(shape), [&](QPainter& p) { PaintSegment(p, piece.cell, piece.index, hc); });
+            }
+            return picture;
+        }
+        case InkPiece::kMinus:
+            if (!m_minus.made)
+                m_minus = Make(InkBounds(MinusBar().boundingRect()), [&](QPainter& p) { FillShape(p, MinusBar(), hc); });
+            return m_minus;
+        case InkPiece::kAnnunciator: {
+            Picture& picture = m_annunciators[static_cast<std::size_t>(piece.index)];
+            if (!picture.made) {
+                const QRectF box = AnnunciatorBox(piece.index);
+                const QString text = QString::fromLatin1(kAnnunciatorNames[piece.index]);
+                const QRectF drawn = QFontMetricsF(AnnunciatorFont(piece.index)).boundingRect(box, Qt::AlignCenter, text);
+                picture = Make(InkBounds(box.united(drawn)), [&](QPainter& p) { PaintAnnunciator(p, piece.index, hc); });
+            }
+            return picture;
+        }
+        case InkPiece::kBezel:
+            break;
+    }
+    Picture& bezel = bezelTop ? m_bezelTop : m_bezelLeft;
+    if (!bezel.made) {
+        bezel = bezelTop ? Make(kBezelTop, [](QPainter& p) { PaintBezelTop(p); })
+                         : Make(kBezelLeft, [](QPainter& p) { PaintBezelLeft(p); });
+    }
+    return bezel;
+}
+
+void CLcdInkPictures::Paint(QPainter& p, const CLcdModel::Snapshot& snap) {
     if (!m_ready) return;
-    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     p.save();
     p.resetTransform();
     auto copy = [&](const Picture& picture) {
-        if (picture.image.isNull()) return;
-        QImage image = picture.image;   // shared, not copied
-        image.setDevicePixelRatio(ratio);
-        p.drawImage(QPointF(picture.at) / ratio, image);
+        if (!picture.image.isNull()) p.drawImage(QPointF(picture.at) / m_ratio, picture.image);
     };
     ForEachInk(snap, m_highContrast, [&](InkPiece piece) {
-        switch (piece.kind) {
-            case InkPiece::kSegment:
-                copy(m_segments[static_cast<std::size_t>(piece.cell)][static_cast<std::size_t>(piece.index)]);
-                break;
-            case InkPiece::kMinus: copy(m_minus); break;
-            case InkPiece::kAnnunciator: copy(m_annunciators[static_cast<std::size_t>(piece.index)]); break;
-            case InkPiece::kBezel:
-                copy(m_bezelTop);
-                copy(m_bezelLeft);
-                break;
-        }
+        copy(PictureOf(piece, true));
+        if (piece.kind == InkPiece::kBezel) copy(PictureOf(piece, false));
     });
     p.restore();
 }

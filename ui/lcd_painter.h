@@ -48,26 +48,32 @@ struct InkPiece {
 void ForEachInk(const CLcdModel::Snapshot& snap, bool highContrast, const std::function<void(InkPiece)>& paint);
 
 // Every piece of ink drawn once, as a small picture in the device's pixels,
-// for one placement of the LCD on its device: a paint then copies the
+// for one placement of the LCD on its device: a paint copies the
 // pictures of what is lit instead of drawing the shapes again. The copies
 // give the pixels that drawing the shapes in the same order gives, but for
 // the rounding of a colour level here and there.
 class CLcdInkPictures {
 public:
-    // toDevice: from LCD pixels to the device's pixels.
-    void Prepare(const QTransform& toDevice, bool highContrast);
+    // toDevice: from LCD pixels to the device's pixels; ratio: the device's
+    // pixel ratio. Each picture is drawn when it is first needed.
+    void Prepare(const QTransform& toDevice, qreal ratio, bool highContrast);
     // Paints the snapshot's ink with p, a painter on the device the
     // pictures were prepared for.
-    void Paint(QPainter& p, const CLcdModel::Snapshot& snap) const;
+    void Paint(QPainter& p, const CLcdModel::Snapshot& snap);
 
 private:
     struct Picture {
+        bool made = false;
         QPoint at;     // the device pixel of the image's top left
         QImage image;  // premultiplied, transparent where there is no ink
     };
-    static Picture Make(const QTransform& toDevice, const QRectF& lcdBounds,
-                        const std::function<void(QPainter&)>& draw);
+    Picture Make(const QRectF& lcdBounds, const std::function<void(QPainter&)>& draw) const;
+    // The piece's picture, drawn now if it was not yet; the bezel's shade
+    // is two pictures, its top and its left.
+    const Picture& PictureOf(InkPiece piece, bool bezelTop);
 
+    QTransform m_toDevice;
+    qreal m_ratio = 1.0;
     std::array<std::array<Picture, kSegmentCount>, kDisplayCells> m_segments;
     Picture m_minus;
     std::array<Picture, kAnnunciatorCount> m_annunciators;

@@ -123,7 +123,7 @@ const QImage& CViewport::Glass() {
     PaintLcdGlass(p, m_look.highContrast);
     p.end();
     m_glass = std::move(glass);
-    m_ink.Prepare(ToLcd() * QTransform::fromScale(ratio, ratio), m_look.highContrast);
+    m_ink.Prepare(ToLcd() * QTransform::fromScale(ratio, ratio), ratio, m_look.highContrast);
     m_glassKey = key;
     return m_glass;
 }

@@ -150,7 +150,7 @@ TEST(LcdRender, TheInksPicturesGiveTheDrawnPicture) {
                 QImage copied(size, QImage::Format_RGB32);
                 copied.fill(Qt::magenta);
                 CLcdInkPictures ink;
-                ink.Prepare(toDevice, highContrast);
+                ink.Prepare(toDevice, 1.0, highContrast);
                 {
                     QPainter p(&copied);
                     p.setTransform(toDevice);

@@ -5,6 +5,7 @@
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{QT_DEBUG_PLUGINS} 1)
 set(ENV{XDG_CONFIG_HOME} ${CONFIG})
+set(ENV{XDG_CACHE_HOME} ${CONFIG}/cache)
 execute_process(COMMAND timeout -s KILL 5 ${VEXLO}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(APPEND out "${err}")

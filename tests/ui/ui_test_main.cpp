@@ -1,5 +1,5 @@
 // The widget tests' main: one QApplication for all tests, off screen unless
-// the caller chose a platform, and a settings folder of its own.
+// the caller chose a platform, and settings and cache folders of their own.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     // Run by hand, the tests still keep away from the user's settings.
     QTemporaryDir config;
     if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // Nor does the app they start keep its pictures in the user's cache.
+    QTemporaryDir cache;
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")) qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     // Off screen unless the caller chose a platform, on a screen of 1920 x
     // 1200 (the off-screen platform's own is 800 x 600), room for the zoom.
     // Far to its right (not touching it, so that its edges stay edges) a
