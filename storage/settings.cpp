@@ -12,6 +12,7 @@
 #include "engine/calc_state.h"
 #include "engine/instruction_table.h"
 #include "storage/ini_file.h"
+#include "storage/xdg_folders.h"
 
 namespace vexlo {
 
@@ -54,8 +55,8 @@ bool IsNumberMode(int64_t v) { return v >= kModeBin && v <= kModeMantissa; }
 // empty when the file or the line is missing or malformed, or names the
 // home folder itself (the user switched the folder off).
 fs::path XdgDocumentsFolder(const fs::path& home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const fs::path configHome = config && config[0] == '/' ? fs::path(config) : home / ".config";
+    const fs::path configHome = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    if (configHome.empty()) return {};
     std::ifstream file(configHome / "user-dirs.dirs");
     constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
     constexpr std::string_view kHome = "$HOME";

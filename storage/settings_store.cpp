@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "storage/atomic_file.h"
+#include "storage/xdg_folders.h"
 #include "storage/ini_file.h"
 #include "storage/user_messages.h"
 
@@ -379,12 +380,8 @@ std::string CSettingsStore::SerializeTree(const Tree& tree) {
 CSettingsStore::CSettingsStore(fs::path file) : m_path(std::move(file)) {}
 
 fs::path CSettingsStore::DefaultPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "vexlo" / "settings.ini";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return fs::path(home) / ".config" / "vexlo" / "settings.ini";
-    return {};
+    const fs::path config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? config : config / "vexlo" / "settings.ini";
 }
 
 fs::path CSettingsStore::SetAsidePath() const {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "storage/atomic_file.h"
+#include "storage/xdg_folders.h"
 
 namespace vexlo {
 
@@ -27,15 +28,6 @@ constexpr std::size_t kHeaderMax = 8192;
 // A picture older than this is drawn again: the desktop's way of smoothing
 // text may have changed meanwhile, which the key cannot tell.
 constexpr std::time_t kMaxAgeSeconds = 7 * 24 * 3600;
-
-// An absolute folder from the environment, else the home folder's one.
-fs::path XdgFolder(const char* variable, const char* underHome) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && value[0] == '/') return fs::path(value);
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') return {};
-    return fs::path(home) / underHome;
-}
 
 // When the font setup last changed, as far as the file system tells:
 // the folders of the fonts, of their configuration and of the font caches.
@@ -55,9 +47,9 @@ std::string FontsFingerprint() {
     for (const char* folder : {"/etc/fonts", "/etc/fonts/conf.d", "/var/cache/fontconfig", "/usr/share/fonts",
                                "/usr/local/share/fonts"})
         add(folder);
-    const fs::path cache = XdgFolder("XDG_CACHE_HOME", ".cache");
-    const fs::path config = XdgFolder("XDG_CONFIG_HOME", ".config");
-    const fs::path data = XdgFolder("XDG_DATA_HOME", ".local/share");
+    const fs::path cache = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
+    const fs::path config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    const fs::path data = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
     add(cache.empty() ? cache : cache / "fontconfig");
     add(config.empty() ? config : config / "fontconfig");
     add(data.empty() ? data : data / "fonts");
@@ -117,7 +109,7 @@ private:
 }  // namespace
 
 fs::path CFacePictureCache::DefaultFile() {
-    const fs::path cache = XdgFolder("XDG_CACHE_HOME", ".cache");
+    const fs::path cache = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
     return cache.empty() ? cache : cache / "vexlo" / "face.picture";
 }
 
