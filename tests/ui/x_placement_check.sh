@@ -23,12 +23,25 @@ x_session_start x_placement_check
 screenWidth=1600
 screenHeight=1200
 
-openbox --sm-disable >/dev/null 2>&1 &
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
+# The window manager is up once it names its check window on the root. On a
+# loaded machine that may take a while; one that ended without it is started
+# again.
+wmUp=false
+for _ in 1 2 3; do
+    openbox --sm-disable >"$home/openbox.log" 2>&1 &
+    wmPid=$!
+    for _ in $(seq 1 300); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+            wmUp=true
+            break 2
+        fi
+        kill -0 "$wmPid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$wmPid" 2>/dev/null
+    wait "$wmPid" 2>/dev/null
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+$wmUp || fail "openbox did not start: $(tail -n 3 "$home/openbox.log" | tr '\n' ' ')"
 
 # The app's visible window with this title.
 window_named() { xdotool search --all --onlyvisible --pid "$appPid" --name "^$1\$" 2>/dev/null | head -1; }

@@ -43,7 +43,7 @@ x_session_start() {
         wait "$xvfb" 2>/dev/null
     done
     [[ -n $number ]] || fail "Xvfb did not start"
-    export DISPLAY=":$number" HOME=$home XDG_CONFIG_HOME=$home/cfg XDG_RUNTIME_DIR=$home/run
+    export DISPLAY=":$number" HOME=$home XDG_CONFIG_HOME=$home/cfg XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/run
     unset QT_QPA_PLATFORM
 }
 
