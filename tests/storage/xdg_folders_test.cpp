@@ -2,30 +2,13 @@
 // under the home folder, else none.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "storage/xdg_folders.h"
+#include "support/scoped_env.h"
 
 namespace vexlo::testing {
 namespace {
-
-// Sets or clears a variable for the life of the object.
-class CEnv {
-public:
-    CEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        value ? (void)::setenv(name, value, 1) : (void)::unsetenv(name);
-    }
-    ~CEnv() { m_old ? (void)::setenv(m_name, m_old->c_str(), 1) : (void)::unsetenv(m_name); }
-    CEnv(const CEnv&) = delete;
-    CEnv& operator=(const CEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(XdgFolders, AnAbsoluteVariableElseTheHomeFoldersDefaultElseNone) {
     struct Case {
@@ -43,8 +26,8 @@ TEST(XdgFolders, AnAbsoluteVariableElseTheHomeFoldersDefaultElseNone) {
         {nullptr, "", ""},
     };
     for (const Case& c : cases) {
-        const CEnv variable("XDG_CACHE_HOME", c.variable);
-        const CEnv home("HOME", c.home);
+        const CScopedEnv variable("XDG_CACHE_HOME", c.variable);
+        const CScopedEnv home("HOME", c.home);
         EXPECT_EQ(XdgBaseFolder("XDG_CACHE_HOME", ".cache").string(), c.expected)
             << (c.variable ? c.variable : "(unset)") << ", HOME " << (c.home ? c.home : "(unset)");
     }

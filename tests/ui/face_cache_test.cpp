@@ -10,16 +10,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "ui/face_cache.h"
 #include "ui/face_widget.h"
 #include "ui/key_layout.h"
+#include "support/scoped_env.h"
 
 namespace vexlo::testing {
 namespace {
@@ -34,22 +33,6 @@ QImage Picture(QSize size, qreal ratio, QRgb colour) {
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, x % image.height(), qRgb(x % 256, 7, 200));
     return image;
 }
-
-// An environment variable set for one test.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~CScopedEnv() { m_old ? (void)::setenv(m_name, m_old->c_str(), 1) : (void)::unsetenv(m_name); }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 class FacePictureCacheTest : public ::testing::Test {
 protected:
@@ -122,7 +105,7 @@ TEST_F(FacePictureCacheTest, ADamagedOrOldFileGivesNoPicture) {
 
 TEST_F(FacePictureCacheTest, TheKeyFollowsTheLookTheSizeThePixelRatioAndTheFonts) {
     const std::string data = m_dir.path().toStdString() + "/data";
-    const CScopedEnv dataHome("XDG_DATA_HOME", data);
+    const CScopedEnv dataHome("XDG_DATA_HOME", data.c_str());
     const FaceLook plain{100, false};
     const QSize size(kFaceWidth, kFaceHeight);
     const std::string key = CFacePictureCache::KeyOf(plain, 1.0, size);
