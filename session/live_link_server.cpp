@@ -454,6 +454,12 @@ void CLiveLinkServer::RunRequest(const std::shared_ptr<Request>& request) {
         }
         s.WaitForRunEnd(static_cast<int>(kRunWaitSlice.count()));
     }
+    // A closing window ends the user's run: the request was never started,
+    // and the tool takes the memory once the app has let it go.
+    if (request->clientGone || session.Closing()) {
+        Deliver(request, {live::Reply::kNotStarted, 0, {}, {}});
+        return;
+    }
 
     // As the tool's own calculator, the app's is on for the keys.
     SwitchOnAtStart(s, true);
